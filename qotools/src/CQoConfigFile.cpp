@@ -1,0 +1,464 @@
+#include "CQoConfigFile.h"
+
+#include "CQoException.h"
+#include "CQoFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+char const kHex[] = "0123456789ABCDEF";
+
+bool IsNameSpecial(unsigned char c)
+{
+    return c == '=' || c == '[' || c == ']' || c == ';' || c == '#';
+}
+
+// The file form of a value or name; see the header for the escapes. Names
+// also escape the characters that give a line its meaning.
+void Escape(std::string const &text, bool name, std::string &out)
+{
+    std::size_t const n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+        case '\\': out += "\\\\"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\n': out += "\\n"; continue;
+        case '\t': out += "\\t"; continue;
+        case ' ':
+            if (i == 0 || i + 1 == n)
+                out += "\\s";
+            else
+                out += ' ';
+            continue;
+        default: break;
+        }
+        if (c < 0x20 || c == 0x7F || (name && IsNameSpecial(c))) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool Unescape(char const *p, std::size_t n, std::string &out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != '\\') {
+            out += p[i];
+            continue;
+        }
+        if (++i == n)
+            return false;
+        switch (p[i]) {
+        case '\\': out += '\\'; break;
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 's': out += ' '; break;
+        case 'x': {
+            if (i + 2 >= n)
+                return false;
+            int hi = HexDigit(p[i + 1]);
+            int lo = HexDigit(p[i + 2]);
+            if (hi < 0 || lo < 0)
+                return false;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+            break;
+        }
+        default: return false;
+        }
+    }
+    return true;
+}
+
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// Cuts unescaped blanks and tabs off both ends of [begin, end).
+void TrimRange(char const *&begin, char const *&end)
+{
+    while (begin < end && IsSpaceOrTab(*begin))
+        ++begin;
+    while (end > begin && IsSpaceOrTab(end[-1]))
+        --end;
+}
+
+bool ParseLong(CQoString const &text, long &value)
+{
+    CQoString trimmed(text);
+    trimmed.Trim();
+    if (trimmed.IsEmpty())
+        return false;
+    char *stop = nullptr;
+    errno = 0;
+    long parsed = std::strtol(trimmed.GetString(), &stop, 10);
+    if (errno == ERANGE || !stop || *stop != '\0')
+        return false;
+    value = parsed;
+    return true;
+}
+
+char const *Safe(char const *text) { return text ? text : ""; }
+
+} // namespace
+
+CQoConfigFile::CQoConfigFile() = default;
+CQoConfigFile::~CQoConfigFile() = default;
+CQoConfigFile::CQoConfigFile(CQoConfigFile const &other) = default;
+CQoConfigFile &CQoConfigFile::operator=(CQoConfigFile const &other) = default;
+
+// ---------------------------------------------------------------------------
+// lookup
+
+CQoConfigFile::Section *CQoConfigFile::FindSection(char const *name)
+{
+    for (Section &section : m_sections)
+        if (section.name.CompareNoCase(name) == 0)
+            return &section;
+    return nullptr;
+}
+
+CQoConfigFile::Section const *CQoConfigFile::FindSection(char const *name) const
+{
+    return const_cast<CQoConfigFile *>(this)->FindSection(name);
+}
+
+CQoConfigFile::Entry const *CQoConfigFile::FindEntry(Section const &section, char const *key)
+{
+    for (Entry const &entry : section.entries)
+        if (entry.key.CompareNoCase(key) == 0)
+            return &entry;
+    return nullptr;
+}
+
+CQoConfigFile::Section &CQoConfigFile::MakeSection(char const *name)
+{
+    if (Section *section = FindSection(name))
+        return *section;
+    m_sections.push_back(Section{CQoString(name), {}});
+    return m_sections.back();
+}
+
+// ---------------------------------------------------------------------------
+// values
+
+bool CQoConfigFile::GetValue(char const *section, char const *key, CQoString &value) const
+{
+    Section const *s = FindSection(Safe(section));
+    Entry const *e = s ? FindEntry(*s, Safe(key)) : nullptr;
+    if (!e)
+        return false;
+    value = e->value;
+    return true;
+}
+
+bool CQoConfigFile::GetValue(char const *section, char const *key, long &value) const
+{
+    CQoString text;
+    return GetValue(section, key, text) && ParseLong(text, value);
+}
+
+bool CQoConfigFile::GetValue(char const *section, char const *key, int &value) const
+{
+    long parsed = 0;
+    if (!GetValue(section, key, parsed) || parsed < INT_MIN || parsed > INT_MAX)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool CQoConfigFile::SetValue(char const *section, char const *key, char const *value)
+{
+    if (!section || !*section || !key || !*key)
+        return false;
+    CQoString copy(value); // value may live inside this configuration
+    Section &s = MakeSection(section);
+    for (Entry &entry : s.entries)
+        if (entry.key.CompareNoCase(key) == 0) {
+            entry.value = copy;
+            return true;
+        }
+    s.entries.push_back(Entry{CQoString(key), copy});
+    return true;
+}
+
+bool CQoConfigFile::SetValue(char const *section, char const *key, CQoString const &value)
+{
+    if (!section || !*section || !key || !*key)
+        return false;
+    CQoString copy(value);
+    Section &s = MakeSection(section);
+    for (Entry &entry : s.entries)
+        if (entry.key.CompareNoCase(key) == 0) {
+            entry.value = copy;
+            return true;
+        }
+    s.entries.push_back(Entry{CQoString(key), copy});
+    return true;
+}
+
+bool CQoConfigFile::SetValue(char const *section, char const *key, int value)
+{
+    return SetValue(section, key, static_cast<long>(value));
+}
+
+bool CQoConfigFile::SetValue(char const *section, char const *key, long value)
+{
+    CQoString text;
+    text.Format("%ld", value);
+    return SetValue(section, key, text);
+}
+
+bool CQoConfigFile::DeleteKey(char const *section, char const *key)
+{
+    Section *s = FindSection(Safe(section));
+    if (!s)
+        return false;
+    for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
+        if (it->key.CompareNoCase(Safe(key)) == 0) {
+            s->entries.erase(it);
+            return true;
+        }
+    return false;
+}
+
+bool CQoConfigFile::DeleteSection(char const *section)
+{
+    for (auto it = m_sections.begin(); it != m_sections.end(); ++it)
+        if (it->name.CompareNoCase(Safe(section)) == 0) {
+            m_sections.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void CQoConfigFile::CopySection(CQoConfigFile const &other, char const *section)
+{
+    if (&other == this)
+        return;
+    Section const *source = other.FindSection(Safe(section));
+    if (!source) {
+        DeleteSection(section);
+        return;
+    }
+    if (Section *target = FindSection(Safe(section)))
+        target->entries = source->entries;
+    else
+        m_sections.push_back(*source);
+}
+
+void CQoConfigFile::Clear()
+{
+    m_sections.clear();
+}
+
+bool CQoConfigFile::HasSection(char const *section) const
+{
+    return FindSection(Safe(section)) != nullptr;
+}
+
+bool CQoConfigFile::HasKey(char const *section, char const *key) const
+{
+    Section const *s = FindSection(Safe(section));
+    return s && FindEntry(*s, Safe(key));
+}
+
+std::vector<CQoString> CQoConfigFile::GetSections() const
+{
+    std::vector<CQoString> names;
+    for (Section const &section : m_sections)
+        names.push_back(section.name);
+    return names;
+}
+
+std::vector<CQoString> CQoConfigFile::GetKeys(char const *section) const
+{
+    std::vector<CQoString> keys;
+    if (Section const *s = FindSection(Safe(section)))
+        for (Entry const &entry : s->entries)
+            keys.push_back(entry.key);
+    return keys;
+}
+
+// ---------------------------------------------------------------------------
+// text form
+
+CQoString CQoConfigFile::ToText() const
+{
+    std::string out;
+    bool first = true;
+    for (Section const &section : m_sections) {
+        if (!first)
+            out += "\r\n";
+        first = false;
+        out += '[';
+        Escape(section.name.Str(), true, out);
+        out += "]\r\n";
+        for (Entry const &entry : section.entries) {
+            Escape(entry.key.Str(), true, out);
+            out += '=';
+            Escape(entry.value.Str(), false, out);
+            out += "\r\n";
+        }
+    }
+    return CQoString(std::move(out));
+}
+
+void CQoConfigFile::FromText(char const *text, std::size_t length)
+{
+    CQoConfigFile parsed;
+    Section *current = nullptr;
+    std::string name;
+    std::string value;
+    char const *p = text ? text : "";
+    char const *const stop = p + (text ? length : 0);
+    while (p < stop) {
+        char const *lineEnd = p;
+        while (lineEnd < stop && *lineEnd != '\n')
+            ++lineEnd;
+        char const *begin = p;
+        char const *end = lineEnd;
+        p = lineEnd < stop ? lineEnd + 1 : stop;
+        if (end > begin && end[-1] == '\r')
+            --end;
+        TrimRange(begin, end);
+        if (begin == end || *begin == ';' || *begin == '#')
+            continue;
+
+        // Raw control bytes never come from the writer: the line is junk.
+        bool junk = false;
+        for (char const *c = begin; c < end; ++c)
+            if (static_cast<unsigned char>(*c) < 0x20 && *c != '\t')
+                junk = true;
+
+        if (*begin == '[') {
+            current = nullptr; // keys after a bad header must not land elsewhere
+            if (junk || end - begin < 2 || end[-1] != ']')
+                continue;
+            char const *nb = begin + 1;
+            char const *ne = end - 1;
+            TrimRange(nb, ne);
+            if (!Unescape(nb, static_cast<std::size_t>(ne - nb), name) || name.empty())
+                continue;
+            current = &parsed.MakeSection(name.c_str());
+            continue;
+        }
+        if (junk || !current)
+            continue;
+        char const *eq = begin;
+        while (eq < end && *eq != '=')
+            ++eq;
+        if (eq == end)
+            continue;
+        char const *kb = begin;
+        char const *ke = eq;
+        char const *vb = eq + 1;
+        char const *ve = end;
+        TrimRange(kb, ke);
+        TrimRange(vb, ve);
+        if (!Unescape(kb, static_cast<std::size_t>(ke - kb), name) || name.empty())
+            continue;
+        if (!Unescape(vb, static_cast<std::size_t>(ve - vb), value))
+            continue;
+        CQoString key(name);
+        CQoString val(value);
+        bool found = false;
+        for (Entry &entry : current->entries)
+            if (entry.key.CompareNoCase(key) == 0) {
+                entry.value = val;
+                found = true;
+                break;
+            }
+        if (!found)
+            current->entries.push_back(Entry{key, val});
+    }
+    m_sections.swap(parsed.m_sections);
+}
+
+// ---------------------------------------------------------------------------
+// files
+
+bool CQoConfigFile::Open(char const *path)
+{
+    if (!path || !*path)
+        return false;
+    if (!CQoFile::Exists(path)) {
+        Clear();
+        return true;
+    }
+    std::string text;
+    try {
+        CQoFile file(4);
+        if (!file.Open(path, CQoFile::read | CQoFile::binary))
+            return false;
+        char chunk[64 * 1024];
+        for (;;) {
+            std::size_t got = file.Read(chunk, sizeof chunk);
+            if (got == 0)
+                break;
+            text.append(chunk, got);
+        }
+    } catch (CQoException const &) {
+        return false;
+    }
+    FromText(text.data(), text.size());
+    return true;
+}
+
+bool CQoConfigFile::Write(char const *path) const
+{
+    if (!path || !*path)
+        return false;
+    std::string const temp = std::string(path) + ".~tmp";
+    CQoString const text = ToText();
+    bool written = false;
+    {
+        CQoFile file(1);
+        if (!file.Open(temp.c_str(), CQoFile::write | CQoFile::create | CQoFile::binary))
+            return false;
+        try {
+            file.Write(text);
+            file.Flush(true);
+            file.Close();
+            written = true;
+        } catch (CQoException const &) {
+            // the destructor closes the file before it is removed below
+        }
+    }
+    if (!written) {
+        CQoFile::Remove(temp.c_str());
+        return false;
+    }
+#ifdef _WIN32
+    bool replaced = MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    bool replaced = std::rename(temp.c_str(), path) == 0;
+#endif
+    if (!replaced)
+        CQoFile::Remove(temp.c_str());
+    return replaced;
+}
