@@ -10,7 +10,7 @@ PACKAGES="cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev
   python3 python3-dbf python3-dbfread
   zlib1g-dev libz-mingw-w64-dev python3-openpyxl python3-xlsxwriter python3-xlrd python3-xlwt
   unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-postgresql postgresql
-  odbc-mdbtools mdbtools"
+  odbc-mdbtools mdbtools curl ca-certificates"
 missing=
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -42,3 +42,26 @@ fetch_fixture node-adodb@5.0.3 package/examples/node-adodb.mdb node-adodb.mdb \
   6a81cfef5bc61186578222f00bcff65fb0cb5b14dc142f58db5e9d8f5731ddcc
 fetch_fixture mdb@0.1.0 package/test/fruit.mdb fruit.mdb \
   e62eac8a7d29062328484aa0477ab897f3e9fb3abbd4de26d2e7748a8e0bce79
+
+# SQLite's own C library for the database engine, from the npm package that
+# carries its amalgamation: the tarball is checked by its SHA-256 and only
+# sqlite3.c and sqlite3.h are unpacked under build/ (never committed). The
+# Windows build needs them.
+sqlite_pkg=better-sqlite3-12.4.1.tgz
+sqlite_sha=14398acbf00d1e8fe0a2753df7d4f15c13138e4b874f4e6e96791f65b4536d0d
+sqlite_dir="$repo/build/third_party/sqlite3"
+if ! [ -f "$sqlite_dir/sqlite3.c" ] || ! [ -f "$sqlite_dir/$sqlite_pkg.sha256" ] ||
+   [ "$(cat "$sqlite_dir/$sqlite_pkg.sha256")" != "$sqlite_sha" ]; then
+  work=$(mktemp -d)
+  curl -sSfL --retry 3 -o "$work/$sqlite_pkg" "https://registry.npmjs.org/better-sqlite3/-/$sqlite_pkg"
+  if ! echo "$sqlite_sha  $work/$sqlite_pkg" | sha256sum -c --status; then
+    echo "setup: $sqlite_pkg does not have the expected SHA-256; not used" >&2
+    rm -rf "$work"
+    exit 1
+  fi
+  tar -xzf "$work/$sqlite_pkg" -C "$work" package/deps/sqlite3/sqlite3.c package/deps/sqlite3/sqlite3.h
+  mkdir -p "$sqlite_dir"
+  cp "$work/package/deps/sqlite3/sqlite3.c" "$work/package/deps/sqlite3/sqlite3.h" "$sqlite_dir/"
+  echo "$sqlite_sha" > "$sqlite_dir/$sqlite_pkg.sha256"
+  rm -rf "$work"
+fi

@@ -1,38 +1,58 @@
-// Appending through the DAO engine: N rows of ten fields (a number, eight
-// texts, a double) into a new Access-type database with AddNew/SetFieldValue/
-// Update, as an import does. Prints the wall and CPU seconds (the CPU time
-// of the whole process: the engine and the SQLite driver run in it);
-// bench/dao/run.sh puts them beside sqlite3 .import of the same rows.
+// The DAO engine at work on N rows of ten fields (a number, eight texts, a
+// double) in a new Access-type database: the rows are made first, then
+// appended with AddNew/SetFieldValue/Update as an import does (only that is
+// timed), then read back value by value. The stored rows are counted and a
+// checksum of every value read is compared with the checksum of the values
+// written: a fast run that lost or changed a value fails (exit code 1).
 //   bench_dao.exe <database file> <rows> [<csv file to write the same rows to>]
+// bench/dao/run.sh puts the figures beside sqlite3 .import of the same rows.
 #include "afxdao.h"
-#include "afxdb.h"
 
 #include "BenchMeasure.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
-CString Value(long lRow, int nField) {
-  CString str;
-  if (nField == 0) str.Format("%ld", lRow);
-  else if (nField == 9) str.Format("%ld.%02ld", lRow % 100000, lRow % 100);
-  else str.Format("Wert %ld/%d Straße", lRow, nField);
-  return str;
+const int kFields = 10;
+
+void MakeValue(long lRow, int nField, char* psz, size_t nSize) {
+  if (nField == 0) snprintf(psz, nSize, "%ld", lRow);
+  else if (nField == 9) snprintf(psz, nSize, "%ld.%02ld", lRow % 100000, lRow % 100);
+  else snprintf(psz, nSize, "Wert %ld/%d Stra\xDF" "e", lRow, nField);
 }
 
-// The ODBC layer's own bulk append of the same rows: the floor under the engine.
-class CTenSet : public CRecordset {
-public:
-  explicit CTenSet(CDatabase* pdb) : CRecordset(pdb) {}
-  void DoFieldExchange(CFieldExchange* pFX) override {
-    pFX->SetFieldType(CFieldExchange::outputColumn);
-    static const char* names[] = {"F0", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9"};
-    for (int i = 0; i < 10; ++i) RFX_Text(pFX, names[i], m_values[i], 40);
+// FNV-1a over the values in the form they are compared in: whole numbers and
+// doubles by their value (the file keeps 5.00 as 5), text by its bytes.
+struct Checksum {
+  unsigned long long h = 1469598103934665603ULL;
+  void Add(const void* p, size_t n) {
+    const unsigned char* b = (const unsigned char*)p;
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ULL;
   }
-  CString m_values[10];
+  void AddInteger(long long ll) { Add(&ll, sizeof(ll)); }
+  void AddDouble(double d) { Add(&d, sizeof(d)); }
 };
+
+void AddWritten(Checksum& sum, int nField, const char* psz) {
+  if (nField == 0) sum.AddInteger(atoll(psz));
+  else if (nField == 9) sum.AddDouble(strtod(psz, NULL));
+  else sum.Add(psz, strlen(psz));
+}
+
+// false when the value has a type the field cannot have given.
+bool AddRead(Checksum& sum, int nField, const COleVariant& var) {
+  if (nField == 0 && var.vt == VT_I4) sum.AddInteger(var.lVal);
+  else if (nField == 9 && var.vt == VT_R8) sum.AddDouble(var.dblVal);
+  else if (nField > 0 && nField < 9 && var.vt == VT_BSTR) sum.Add(var.bstrVal, SysStringByteLen(var.bstrVal));
+  else return false;
+  return true;
+}
 
 } // namespace
 
@@ -41,21 +61,33 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: bench_dao <database file> <rows> [<csv file>]\n");
     return 2;
   }
-  long lRows = qobench::CountArgument(argc, argv, 2, 0, 100000000);
+  printf("machine load at start: %s\n", qobench::MachineLoad().c_str());
+  long lRows = qobench::CountArgument(argc, argv, 2, 0, 20000000);
   DeleteFileA(argv[1]);
-  if (argc > 3) {
-    // The same rows as CSV (Windows-1252 turned UTF-8 as sqlite3 stores it).
-    FILE* pCsv = fopen(argv[3], "wb");
-    for (long i = 0; i < lRows; ++i) {
-      for (int f = 0; f < 10; ++f) {
-        CString str = Value(i, f);
-        str.Replace("ß", "\xC3\x9F");
-        fprintf(pCsv, "%s%s", f > 0 ? "," : "", (LPCSTR)str);
+
+  // Every value of every row, NUL-terminated, one after the other.
+  std::string values;
+  values.reserve((size_t)lRows * 160);
+  Checksum written;
+  FILE* pCsv = argc > 3 ? fopen(argv[3], "wb") : NULL;
+  for (long i = 0; i < lRows; ++i) {
+    for (int f = 0; f < kFields; ++f) {
+      char sz[64];
+      MakeValue(i, f, sz, sizeof(sz));
+      AddWritten(written, f, sz);
+      values.append(sz, strlen(sz) + 1);
+      if (pCsv != NULL) {
+        // As sqlite3 stores it: UTF-8.
+        std::string csv = sz;
+        size_t nAt = csv.find('\xDF');
+        if (nAt != std::string::npos) csv.replace(nAt, 1, "\xC3\x9F");
+        fprintf(pCsv, "%s%s", f > 0 ? "," : "", csv.c_str());
       }
-      fputc('\n', pCsv);
     }
-    fclose(pCsv);
+    if (pCsv != NULL) fputc('\n', pCsv);
   }
+  if (pCsv != NULL) fclose(pCsv);
+
   try {
     CDaoDatabase db;
     db.Create(argv[1]);
@@ -69,63 +101,74 @@ int main(int argc, char** argv) {
     }
     td.CreateField("F9", dbDouble, 8);
     td.Append();
-    // What making the values costs alone, so that it can be told apart.
-    qobench::Stopwatch values;
-    size_t nBytes = 0;
-    for (long i = 0; i < lRows; ++i)
-      for (int f = 0; f < 10; ++f) nBytes += (size_t)Value(i, f).GetLength();
-    printf("making_values rows=%ld seconds=%.2f cpu_seconds=%.2f bytes=%zu\n", lRows, values.Wall(), values.Cpu(),
-           nBytes);
+
     qobench::Stopwatch append;
     CDaoRecordset rs(&db);
     rs.Open(&td);
+    const char* p = values.c_str();
     for (long i = 0; i < lRows; ++i) {
       rs.AddNew();
-      for (int f = 0; f < 10; ++f) rs.SetFieldValue(f, (LPCTSTR)Value(i, f));
+      for (int f = 0; f < kFields; ++f) {
+        rs.SetFieldValue(f, p);
+        p += strlen(p) + 1;
+      }
       rs.Update();
     }
     rs.Close();
     double dSeconds = append.Wall(), dCpu = append.Cpu();
+    std::string().swap(values);
+    // Read as a program reads a file: opened anew.
+    db.Close();
+    db.Open(argv[1], FALSE, TRUE);
     CDaoTableDef check(&db);
     check.Open("T");
-    if (getenv("QO_BENCH_ODBC") != NULL) {
-      CDatabase odbc;
-      odbc.OpenEx(CString("Driver=SQLite3;Database=") + argv[1], CDatabase::noOdbcDialog);
-      odbc.ExecuteSQL("delete from T");
-      qobench::Stopwatch odbcAppend;
-      CTenSet set(&odbc);
-      set.Open(CRecordset::snapshot, "select * from T", CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
-      for (long i = 0; i < lRows; ++i) {
-        set.AddNew();
-        for (int f = 0; f < 10; ++f) set.m_values[f] = Value(i, f);
-        set.Update();
-      }
-      set.Close();
-      printf("odbc_append rows=%ld seconds=%.2f cpu_seconds=%.2f\n", lRows, odbcAppend.Wall(), odbcAppend.Cpu());
-    }
-    printf("dao_append rows=%ld seconds=%.2f cpu_seconds=%.2f stored=%ld\n", lRows, dSeconds, dCpu,
-           check.GetRecordCount());
+    long lStored = check.GetRecordCount();
+    check.Close();
+    printf("dao_append rows=%ld seconds=%.2f cpu_seconds=%.2f rows_per_second=%.0f stored=%ld\n", lRows, dSeconds,
+           dCpu, lRows / dSeconds, lStored);
 
-    // Reading every row forward, then jumping back to the first and to the
+    // The rows alone, without their values: what reading a value adds.
+    qobench::Stopwatch scan;
+    long lScanned = 0;
+    {
+      CDaoRecordset scanner(&db);
+      scanner.Open(dbOpenDynaset, "select * from T");
+      for (; !scanner.IsEOF(); scanner.MoveNext()) ++lScanned;
+    }
+    printf("dao_scan rows=%ld seconds=%.2f (MoveNext without reading values)\n", lScanned, scan.Wall());
+
+    // Every value of every row, forward, then back to the first and to the
     // middle: the peak memory shows whether rows are held.
     qobench::Stopwatch read;
     CDaoRecordset reader(&db);
     reader.Open(dbOpenDynaset, "select * from T");
-    double dSum = 0;
-    for (; !reader.IsEOF(); reader.MoveNext()) dSum += reader.GetFieldValue(9).dblVal;
+    Checksum readBack;
+    long lRead = 0, lWrongType = 0;
+    COleVariant var;
+    for (; !reader.IsEOF(); reader.MoveNext(), ++lRead)
+      for (int f = 0; f < kFields; ++f) {
+        reader.GetFieldValue(f, var);
+        if (!AddRead(readBack, f, var)) ++lWrongType;
+      }
+    double dRead = read.Wall(), dReadCpu = read.Cpu();
     reader.MoveFirst();
     reader.SetAbsolutePosition(lRows / 2);
     long lMiddle = reader.GetFieldValue(0).lVal;
-    double dRead = read.Wall(), dReadCpu = read.Cpu();
     qobench::Memory const memory = qobench::ReadMemory();
-    printf("dao_read rows=%ld seconds=%.2f cpu_seconds=%.2f middle=%ld sum=%.0f peak_working_set_mib=%.1f"
-           " start_working_set_mib=%.1f\n",
-           reader.GetRecordCount(), dRead, dReadCpu, lMiddle, dSum, qobench::MiB(memory.peakResident),
+    printf("dao_read rows=%ld seconds=%.2f cpu_seconds=%.2f rows_per_second=%.0f middle=%ld"
+           " peak_working_set_mib=%.1f start_working_set_mib=%.1f\n",
+           lRead, dRead, dReadCpu, lRead / dRead, lMiddle, qobench::MiB(memory.peakResident),
            qobench::MiB(qobench::MemoryAtStart().resident));
+    bool bOk = lStored == lRows && lRead == lRows && lWrongType == 0 && readBack.h == written.h &&
+               lMiddle == lRows / 2;
+    printf("check: stored %ld of %ld rows, read %ld, values of a wrong type %ld, checksum %016llx %s %016llx: %s\n",
+           lStored, lRows, lRead, lWrongType, readBack.h, readBack.h == written.h ? "=" : "<>", written.h,
+           bOk ? "ok" : "FAILED");
+    printf("machine load at end: %s\n", qobench::MachineLoad().c_str());
+    return bOk ? 0 : 1;
   } catch (CDaoException* e) {
     fprintf(stderr, "failed: %s\n", e->m_pErrorInfo != NULL ? (LPCSTR)e->m_pErrorInfo->m_strDescription : "?");
     e->Delete();
     return 1;
   }
-  return 0;
 }

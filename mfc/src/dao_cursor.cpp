@@ -1,7 +1,7 @@
-// The engine's cursor: a statement read forward on a handle of its own, one
-// row held at a time. Text is read as UTF-16 and turned into Windows-1252, the
-// one form every driver here delivers correctly (MDBTools' narrow text is
-// UTF-8, SQLite's stored text is UTF-8 too).
+// The engine's cursor: a statement read forward, one row held at a time. On
+// an SQLite file it steps SQLite's statement; on an Access file it fetches
+// through ODBC, where text is read as UTF-16 and turned into Windows-1252 (the
+// one form MDBTools delivers correctly: its narrow text is UTF-8).
 #include "dao_private.h"
 
 #include <charconv>
@@ -13,72 +13,44 @@
 
 namespace qodao {
 
-Cursor::Cursor(Engine& engine, const CString& strSQL) : m_engine(engine) {
-  m_sql = qodb::ToDriver(engine.db.GetTextForm(), strSQL);
-  if (m_sql.size() > (size_t)INT_MAX) Throw(3000, "Die SQL-Anweisung ist zu lang.");
+Cursor::Cursor(Engine& engine, const CString& strSQL) : m_engine(engine), m_strSQL(strSQL) {
+  if (strSQL.GetLength() > INT_MAX / 4) Throw(3000, "Die SQL-Anweisung ist zu lang.");
   Execute();
-  if (engine.kind == kindSqlite && IsSelect(strSQL)) ReadRealsExactly();
-}
-
-// The SQLite driver hands out a floating-point value only as SQLite's text of
-// it, 15 significant digits, whatever C type is asked for: a workbook's
-// 0.1 + 0.2 would come back as 0.3. So a statement with such columns runs
-// wrapped: each of them yields "R<m> <e>", the value as m * 2^e with whole
-// numbers (exact, and within 2^54), or "T" and the value's own text when it
-// is not a finite, non-zero floating-point value. The columns keep the
-// names and types of the statement itself. A statement the wrapping does not
-// fit (more columns than SQLite takes, a trailing semicolon, a driver
-// without SQLite's math functions) runs as it is.
-void Cursor::ReadRealsExactly() {
-  std::vector<bool> exact(m_columns.size(), false);
-  bool bAny = false;
-  for (size_t i = 0; i < m_columns.size(); ++i) {
-    SWORD nType = m_columns[i].nSqlType;
-    exact[i] = nType == SQL_DOUBLE || nType == SQL_FLOAT || nType == SQL_REAL;
-    bAny = bAny || exact[i];
-  }
-  if (!bAny) return;
-  std::string names, select;
-  for (size_t i = 0; i < m_columns.size(); ++i) {
-    char szName[32];
-    wsprintfA(szName, "qo_c%u", (unsigned)(i + 1));
-    std::string c = szName;
-    names += (i > 0 ? "," : "") + c;
-    select += i > 0 ? ", " : "";
-    if (!exact[i]) {
-      select += c;
-      continue;
-    }
-    // k puts the value's highest bit at 2^53 or 2^54 (log2 may be one off
-    // near a power of two); 2^k is applied in two halves so that neither
-    // overflows for the smallest and largest doubles.
-    std::string k = "(53 - cast(floor(log2(abs(" + c + "))) as integer))";
-    select += "case when typeof(" + c + ") = 'real' and " + c + " <> 0 and " + c + " - " + c + " = 0 then 'R' || cast(" +
-              c + " * pow(2, " + k + " / 2) * pow(2, " + k + " - " + k + " / 2) as integer) || ' ' || (-" + k +
-              ") else 'T' || " + c + " end";
-  }
-  std::string original = m_sql;
-  m_sql = "with qo_rows(" + names + ") as (\n" + original + "\n) select " + select + " from qo_rows";
-  try {
-    Execute();
-    m_exactReal.swap(exact);
-  } catch (CDaoException* e) {
-    e->Delete();
-    m_sql = original;
-    Execute();
-  }
 }
 
 Cursor::~Cursor() { CDatabase::FreeStatement(m_hstmt); }
 
 void Cursor::Execute() {
+  m_lRow = -1;
+  m_bAtEnd = false;
+  m_bRowRead = false;
+  m_bPrefetched = false;
+  if (m_engine.kind == kindSqlite) {
+    if (!m_statement) {
+      m_statement.reset(new Statement(m_engine, m_strSQL));
+      int nColumns = m_statement->Columns();
+      if (nColumns < 0 || nColumns > qodb::kMaxColumns) Throw(3000, "Das Ergebnis hat zu viele Spalten.");
+      for (int i = 0; i < nColumns; ++i) m_columns.push_back(m_statement->Describe(i));
+      m_row.assign(m_columns.size(), Value());
+      m_read.assign(m_columns.size(), 0);
+    } else {
+      m_statement->Reset();
+    }
+    // The first row is read at once: a column without a declared type (an
+    // expression) is described by the type of its first value.
+    m_bPrefetched = m_statement->Step();
+    if (m_bPrefetched)
+      for (size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].strDeclared.IsEmpty()) m_columns[i].nFirstType = m_statement->TypeOf((int)i);
+    return;
+  }
   Guard([&] {
+    std::string sql = qodb::ToDriver(m_engine.db.GetTextForm(), m_strSQL);
     CDatabase::FreeStatement(m_hstmt);
     m_hstmt = SQL_NULL_HSTMT;
     // A fresh handle for every run: MDBTools returns garbage on a reused one.
     m_hstmt = m_engine.db.AllocStatement();
-    m_engine.db.Check(SQLExecDirect(m_hstmt, (SQLCHAR*)m_sql.data(), (SQLINTEGER)m_sql.size()), m_hstmt,
-                      "SQLExecDirect");
+    m_engine.db.Check(SQLExecDirect(m_hstmt, (SQLCHAR*)sql.data(), (SQLINTEGER)sql.size()), m_hstmt, "SQLExecDirect");
     SQLSMALLINT nCols = 0;
     m_engine.db.Check(SQLNumResultCols(m_hstmt, &nCols), m_hstmt, "SQLNumResultCols");
     if (nCols < 0 || nCols > qodb::kMaxColumns) Throw(3000, "Der ODBC-Treiber meldet eine ungültige Spaltenzahl.");
@@ -103,22 +75,32 @@ void Cursor::Execute() {
     }
     m_row.assign(m_columns.size(), Value());
   });
-  m_lRow = -1;
-  m_bAtEnd = false;
-  m_bRowRead = false;
 }
 
 void Cursor::Restart() { Execute(); }
 
 bool Cursor::Next() {
   if (m_bAtEnd) return false;
-  return Guard([&] {
-    SQLRETURN rc = SQLFetch(m_hstmt);
-    if (rc == SQL_NO_DATA) {
+  if (m_statement) {
+    bool bRow = m_bPrefetched ? true : m_statement->Step();
+    m_bPrefetched = false;
+    if (!bRow) {
       m_bAtEnd = true;
       ++m_lRow;   // stands after the last row
       // A finished read holds no lock on the file: another connection of
       // this program (an output into the same file) can commit.
+      m_statement->Reset();
+      return false;
+    }
+    ++m_lRow;
+    memset(m_read.data(), 0, m_read.size());
+    return true;
+  }
+  return Guard([&] {
+    SQLRETURN rc = SQLFetch(m_hstmt);
+    if (rc == SQL_NO_DATA) {
+      m_bAtEnd = true;
+      ++m_lRow;
       SQLFreeStmt(m_hstmt, SQL_CLOSE);
       return false;
     }
@@ -131,6 +113,14 @@ bool Cursor::Next() {
 
 const Value& Cursor::Get(size_t nColumn) {
   ASSERT(nColumn < m_columns.size() && m_lRow >= 0 && !m_bAtEnd);
+  if (m_statement) {
+    // Any value in any order, each read once per row.
+    if (!m_read[nColumn]) {
+      m_statement->Read((int)nColumn, m_row[nColumn]);
+      m_read[nColumn] = 1;
+    }
+    return m_row[nColumn];
+  }
   if (!m_bRowRead) {
     // Every column in order: drivers hand out values by SQLGetData only so.
     Guard([&] {
@@ -149,6 +139,7 @@ void Cursor::ReadValue(SQLUSMALLINT nColumn, Value& value) {
   std::vector<char> buffer(4096);
   std::string bytes;
   value.bNull = false;
+  value.nNumber = Value::numNone;
   for (;;) {
     SQLLEN nIndicator = 0;
     SQLRETURN rc = SQLGetData(m_hstmt, nColumn, nCType, buffer.data(), (SQLLEN)buffer.size(), &nIndicator);
@@ -188,27 +179,6 @@ void Cursor::ReadValue(SQLUSMALLINT nColumn, Value& value) {
     CString strText = qodb::Narrow((const WCHAR*)bytes.data(), (int)(bytes.size() / sizeof(WCHAR)));
     value.bytes.assign((LPCSTR)strText, (size_t)strText.GetLength());
   }
-  if (nColumn <= m_exactReal.size() && m_exactReal[nColumn - 1]) ExactReal(value);
-}
-
-// A value of a wrapped floating-point column back in the engine's form.
-void Cursor::ExactReal(Value& value) {
-  if (value.bytes.empty()) return;
-  if (value.bytes[0] == 'T') {
-    value.bytes.erase(0, 1);
-    return;
-  }
-  const char* p = value.bytes.c_str() + 1;
-  char* pEnd = NULL;
-  errno = 0;
-  long long llMantissa = strtoll(p, &pEnd, 10);
-  const char* pExponent = pEnd;
-  long lExponent = strtol(pExponent, &pEnd, 10);
-  if (value.bytes[0] != 'R' || errno != 0 || pExponent == p || *pEnd != '\0' || llabs(llMantissa) > (1LL << 55) ||
-      lExponent < -1200 || lExponent > 1100)
-    Throw(3000, "Der ODBC-Treiber hat eine Zahl in unerwarteter Form geliefert.");
-  CString strText = RoundTripText(ldexp((double)llMantissa, (int)lExponent));
-  value.bytes.assign((LPCSTR)strText, (size_t)strText.GetLength());
 }
 
 // Shortest form, fixed or with an exponent, whichever is shorter: "0.1",
@@ -229,35 +199,12 @@ Value QueryValue(Engine& engine, const CString& strSQL) {
 long ExecuteWith(Engine& engine, const CString& strSQL, const std::vector<Value>& params,
                  const std::vector<bool>& binary) {
   ASSERT(params.size() == binary.size());
-  return Guard([&] {
-    const int nTextForm = engine.db.GetTextForm();
-    std::string sql = qodb::ToDriver(nTextForm, strSQL);
-    qodb::StatementHandle stmt(engine.db.AllocStatement());
-    engine.db.Check(SQLPrepare(stmt.get(), (SQLCHAR*)sql.data(), (SQLINTEGER)sql.size()), stmt.get(), "SQLPrepare");
-    // The values in the driver's form, kept alive until SQLExecute.
-    std::vector<std::string> data(params.size());
-    std::vector<SQLLEN> lengths(params.size());
-    for (size_t i = 0; i < params.size(); ++i) {
-      if (params[i].bNull) {
-        lengths[i] = SQL_NULL_DATA;
-      } else {
-        data[i] = binary[i] ? params[i].bytes : qodb::ToDriver(nTextForm, params[i].bytes.c_str(), (int)params[i].bytes.size());
-        lengths[i] = (SQLLEN)data[i].size();
-      }
-      SQLSMALLINT nC = binary[i] ? SQL_C_BINARY : SQL_C_CHAR;
-      SQLSMALLINT nSql = binary[i] ? SQL_LONGVARBINARY : SQL_VARCHAR;
-      SQLULEN nSize = data[i].size() > 0 ? data[i].size() : 1;
-      engine.db.Check(SQLBindParameter(stmt.get(), (SQLUSMALLINT)(i + 1), SQL_PARAM_INPUT, nC, nSql, nSize, 0,
-                                       (SQLPOINTER)data[i].data(), (SQLLEN)data[i].size(), &lengths[i]),
-                      stmt.get(), "SQLBindParameter");
-    }
-    SQLRETURN rc = SQLExecute(stmt.get());
-    if (rc == SQL_NO_DATA) return 0L;
-    engine.db.Check(rc, stmt.get(), "SQLExecute");
-    SQLLEN nRows = 0;
-    if (!SQL_SUCCEEDED(SQLRowCount(stmt.get(), &nRows)) || nRows < 0) nRows = 0;
-    return (long)(nRows > LONG_MAX ? LONG_MAX : nRows);
-  });
+  if (engine.kind != kindSqlite) ThrowReadOnly();   // an Access file is read only
+  Statement statement(engine, strSQL);
+  for (size_t i = 0; i < params.size(); ++i) statement.Bind((int)(i + 1), params[i], binary[i]);
+  while (statement.Step()) {
+  }
+  return Changes(engine);
 }
 
 } // namespace qodao

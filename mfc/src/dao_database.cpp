@@ -10,13 +10,15 @@
 namespace qodao {
 
 void MakeEngineTables(Engine& engine) {
+  Transaction transaction(engine);
   Guard([&] {
-    engine.db.ExecuteSQL("create table qo_dao_engine (version integer not null)");
-    engine.db.ExecuteSQL("insert into qo_dao_engine (version) values (1)");
-    engine.db.ExecuteSQL("create table qo_dao_password (salt text not null, hash text not null)");
-    engine.db.ExecuteSQL("create table qo_dao_fields (tbl text not null, fld text not null, attributes integer, "
+    Exec(engine, "create table qo_dao_engine (version integer not null)");
+    Exec(engine, "insert into qo_dao_engine (version) values (1)");
+    Exec(engine, "create table qo_dao_password (salt text not null, hash text not null)");
+    Exec(engine, "create table qo_dao_fields (tbl text not null, fld text not null, attributes integer, "
                          "required integer, allowzero integer, primary key (tbl, fld))");
   });
+  transaction.Commit();
 }
 
 namespace {
@@ -26,16 +28,6 @@ std::vector<Engine*>& OpenFiles() {
   return s_files;
 }
 
-// SQLite's wait for a lock: the driver's (100 s) would stall a conversion
-// that reads and writes one file; two seconds cover a commit of the other.
-void WaitShortly(Engine& engine) {
-  try {
-    QueryValue(engine, "pragma busy_timeout = 2000");
-  } catch (CDaoException* e) {
-    e->Delete();   // the driver's own wait stays
-  }
-}
-
 } // namespace
 
 void RegisterOpenFile(Engine& engine) {
@@ -43,11 +35,6 @@ void RegisterOpenFile(Engine& engine) {
   char szFull[MAX_PATH * 2] = {0};
   DWORD nFull = GetFullPathNameA(engine.strName, (DWORD)sizeof(szFull), szFull, NULL);
   engine.strFullPath = nFull > 0 && nFull < sizeof(szFull) ? CString(szFull) : engine.strName;
-  for (Engine* pOther : OpenFiles()) {
-    if (pOther->strFullPath.CompareNoCase(engine.strFullPath) != 0) continue;
-    WaitShortly(*pOther);
-    WaitShortly(engine);
-  }
   OpenFiles().push_back(&engine);
 }
 
@@ -231,22 +218,17 @@ void CheckPasswordLength(const CString& strPassword) {
 void StorePassword(Engine& engine, const CString& strPassword) {
   CheckPasswordLength(strPassword);
   Guard([&] {
-    engine.db.ExecuteSQL("delete from qo_dao_password");
+    Exec(engine, "delete from qo_dao_password");
     if (strPassword.IsEmpty()) return;
     CString strSalt = NewSalt();
-    engine.db.ExecuteSQL("insert into qo_dao_password (salt, hash) values (" + QuoteLiteral(strSalt) + ", " +
+    Exec(engine, "insert into qo_dao_password (salt, hash) values (" + QuoteLiteral(strSalt) + ", " +
                          QuoteLiteral(HashPassword(strSalt, strPassword)) + ")");
   });
 }
 
 // Connects to an SQLite file of ours and checks its password.
 void OpenSqlite(Engine& engine, LPCTSTR lpszName, const CString& strPassword, BOOL bReadOnly) {
-  try {
-    engine.db.OpenEx("Driver=SQLite3;NoCreat=1;Database=" + CString(lpszName),
-                     CDatabase::noOdbcDialog | (bReadOnly ? CDatabase::openReadOnly : 0));
-  } catch (CDBException* e) {
-    ThrowFromDb(e);
-  }
+  OpenSqliteFile(engine, lpszName, bReadOnly ? openRead : openWrite);
   Value marker;
   try {
     marker = QueryValue(engine, "select count(*) from sqlite_master where type = 'table' and name = 'qo_dao_engine'");
@@ -352,12 +334,12 @@ void CDaoDatabase::Create(LPCTSTR lpszName, LPCTSTR lpszLocale, int dwOptions) {
   engine->kind = kindSqlite;
   engine->strName = lpszName;
   try {
-    Guard([&] { engine->db.OpenEx("Driver=SQLite3;Database=" + CString(lpszName), CDatabase::noOdbcDialog); });
+    OpenSqliteFile(*engine, lpszName, openCreate);
     MakeEngineTables(*engine);
     if (!strPassword.IsEmpty()) StorePassword(*engine, strPassword);
   } catch (CException*) {
     // No half-made database is left behind to be mistaken for one.
-    engine->db.Close();
+    CloseSqlite(*engine);
     DeleteFileA(lpszName);
     throw;
   }
@@ -516,10 +498,10 @@ void CDaoDatabase::DeleteTableDef(LPCTSTR lpszName) {
   if (engine.bReadOnly) ThrowReadOnly();
   Transaction transaction(engine);
   Guard([&] {
-    engine.db.ExecuteSQL("drop table " + Quote(engine, strStored));
-    engine.db.ExecuteSQL("delete from qo_dao_fields where tbl = " + QuoteLiteral(strStored));
+    Exec(engine, "drop table " + Quote(engine, strStored));
+    Exec(engine, "delete from qo_dao_fields where tbl = " + QuoteLiteral(strStored));
     if (QueryValue(engine, "select count(*) from sqlite_master where name = 'qo_dao_indexes'").bytes == "1")
-      engine.db.ExecuteSQL("delete from qo_dao_indexes where tbl = " + QuoteLiteral(strStored));
+      Exec(engine, "delete from qo_dao_indexes where tbl = " + QuoteLiteral(strStored));
   });
   transaction.Commit();
 }
@@ -529,7 +511,7 @@ void CDaoDatabase::DeleteQueryDef(LPCTSTR lpszName) {
   CString strStored;
   if (!FindTable(engine, lpszName, TRUE, &strStored)) ThrowNotInCollection(lpszName);
   if (engine.bReadOnly) ThrowReadOnly();
-  Guard([&] { engine.db.ExecuteSQL("drop view " + Quote(engine, strStored)); });
+  Guard([&] { Exec(engine, "drop view " + Quote(engine, strStored)); });
 }
 
 void AFXAPI CDaoDatabase::SetPassword(LPCTSTR lpszName, LPCTSTR lpszOldPassword, LPCTSTR lpszNewPassword) {

@@ -1,6 +1,7 @@
 // CDaoException and the engine's ways of raising it. Every failure that leaves
-// a DAO class is a CDaoException: the ODBC layer's CDBException is turned into
-// one carrying the driver's text, so callers catch one kind only.
+// a DAO class is a CDaoException: SQLite's failures and the ODBC layer's
+// CDBException are turned into one carrying the store's text, so callers
+// catch one kind only.
 #include "dao_private.h"
 
 IMPLEMENT_DYNAMIC(CDaoException, CException)
@@ -63,9 +64,14 @@ void Throw(long lCode, const CString& strDescription) {
 
 void ThrowFromDb(CDBException* e) {
   CString strText = e->m_strError;
-  if (strText.IsEmpty()) strText = "Die Datenquelle hat einen Fehler ohne Meldung gemeldet.";
   long lFirst = e->m_lFirstRowNotStored;
   e->Delete();
+  ThrowDbText(strText, lFirst);
+}
+
+void ThrowDbText(const CString& strReported, long lFirst) {
+  CString strText = strReported;
+  if (strText.IsEmpty()) strText = "Die Datenquelle hat einen Fehler ohne Meldung gemeldet.";
   long lCode = 3146;   // DAO's number for a failure reported by an ODBC data source
   if (strText.Find("database is locked") >= 0) {
     CString strTwice = FilesOpenTwice();

@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <charconv>
+
 namespace qodao {
 
 namespace {
@@ -244,6 +246,27 @@ void FromSqlType(SWORD nSqlType, SQLULEN nPrecision, SWORD nScale, FieldDef& fie
                            : dbFixedField);
 }
 
+FieldDef FieldOf(const Engine& engine, const Column& column) {
+  FieldDef field;
+  field.strName = column.strName;
+  if (engine.kind != kindSqlite) {
+    FromSqlType(column.nSqlType, column.nPrecision, column.nScale, field);
+    return field;
+  }
+  if (!column.strDeclared.IsEmpty()) {
+    FromDeclaredType(column.strDeclared, field);
+  } else {
+    switch (column.nFirstType) {
+    case typeInteger: FromDeclaredType("INTEGER", field); break;
+    case typeReal: FromDeclaredType("DOUBLE", field); break;
+    case typeBlob: FromDeclaredType("BLOB", field); break;
+    default: FromDeclaredType("TEXT", field); break;
+    }
+  }
+  field.lAttributes &= ~dbUpdatableField;
+  return field;
+}
+
 void FillFieldInfo(const FieldDef& field, int nOrdinal, CDaoFieldInfo& info, DWORD dwInfoOptions) {
   info.m_strName = field.strName;
   info.m_nType = field.nType;
@@ -381,6 +404,49 @@ void ToVariant(const FieldDef& field, const Value& value, COleVariant& var) {
     var.vt = VT_NULL;
     return;
   }
+  // A number as SQLite stored it, without its text parsed again.
+  if (value.nNumber != Value::numNone) {
+    const bool bInteger = value.nNumber == Value::numInteger;
+    const long long ll = value.llNumber;
+    switch (field.nType) {
+    case dbBoolean:
+      if (!bInteger) break;
+      var.vt = VT_BOOL;
+      var.boolVal = ll != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+      return;
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+      if (!bInteger) break;
+      if (field.nType == dbByte && ll >= 0 && ll <= 255) {
+        var.vt = VT_UI1;
+        var.bVal = (BYTE)ll;
+      } else if (field.nType == dbInteger && ll >= SHRT_MIN && ll <= SHRT_MAX) {
+        var.vt = VT_I2;
+        var.iVal = (SHORT)ll;
+      } else if (ll >= LONG_MIN && ll <= LONG_MAX) {
+        var.vt = VT_I4;
+        var.lVal = (LONG)ll;
+      } else {
+        var.vt = VT_R8;   // a 64-bit value another program stored
+        var.dblVal = (double)ll;
+      }
+      return;
+    case dbSingle:
+    case dbDouble: {
+      double d = bInteger ? (double)ll : value.dNumber;
+      if (field.nType == dbSingle) {
+        var.vt = VT_R4;
+        var.fltVal = (float)d;
+      } else {
+        var.vt = VT_R8;
+        var.dblVal = d;
+      }
+      return;
+    }
+    default: break;
+    }
+  }
   const char* p = value.bytes.c_str();
   char* pEnd = NULL;
   errno = 0;
@@ -468,6 +534,7 @@ Value FromText(const FieldDef& field, LPCTSTR lpszText) {
 // whole number) fill the value's buffer without building strings on the way.
 void FromText(const FieldDef& field, LPCTSTR lpszText, Value& value) {
   LPCSTR p = lpszText != NULL ? lpszText : "";
+  value.nNumber = Value::numNone;
   if (field.nType == dbText || field.nType == dbMemo || field.nType == dbBinary || field.nType == dbLongBinary) {
     size_t nLength = strlen(p);
     long lMax = field.nType == dbText || field.nType == dbBinary ? field.lSize : 0;
@@ -529,9 +596,14 @@ void FromText(const FieldDef& field, LPCTSTR lpszText, Value& value) {
   case dbSingle:
   case dbDouble: {
     if (!NormalizeNumber(str)) ThrowConversion();
-    char* pEnd = NULL;
-    strtod(str, &pEnd);
-    if (*pEnd != '\0') ThrowConversion();
+    // The runtime's strtod costs more than the rest of an append under Wine.
+    LPCSTR pNumber = str;
+    LPCSTR pNumberEnd = pNumber + str.GetLength();
+    if (*pNumber == '+' && pNumber[1] != '-') ++pNumber;
+    double d = 0;
+    std::from_chars_result parsed = std::from_chars(pNumber, pNumberEnd, d);
+    // Out of range is taken as strtod takes it: SQLite keeps it as infinity.
+    if (parsed.ec == std::errc::invalid_argument || parsed.ptr != pNumberEnd) ThrowConversion();
     // The checked text as it is: SQLite reads it into the field's REAL.
     strValue = str;
     break;

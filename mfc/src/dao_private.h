@@ -3,7 +3,9 @@
 // forward-reading cursor of its own (it tells NULL from empty text and reads
 // binary values, which CRecordset's text rows cannot), and the field types.
 //
-// An Access-type database is an SQLite file holding, besides the user's
+// An Access-type database is an SQLite file, served by SQLite's own library
+// (dao_sqlite.cpp); a real Access file is read through the MDBTools ODBC
+// driver. The SQLite file holds, besides the user's
 // tables and views, the engine's own tables (named qo_dao_...): a marker that
 // the file is ours, the password's salted hash, and the field attributes that
 // SQLite's declared types cannot carry. They never appear in the table lists.
@@ -17,6 +19,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qodao {
 
@@ -44,7 +49,8 @@ struct Engine {
   Engine& operator=(const Engine&) = delete;
 
   FileKind kind = kindSqlite;
-  CDatabase db;
+  sqlite3* pSqlite = NULL;  // an Access-type file's or a workbook copy's connection
+  CDatabase db;             // an Access file's (MDBTools)
   CString strName;          // as given to Open or Create
   CString strConnect;
   BOOL bReadOnly = FALSE;
@@ -59,6 +65,9 @@ struct Engine {
   // Open transaction levels: the outermost is the connection's transaction,
   // each inner one a savepoint of it (see Transaction).
   int nTransDepth = 0;
+  // The connection's transaction is the appending recordsets' own (see
+  // dao_recordset.cpp), committed when one of them is flushed.
+  bool bAppending = false;
   CDaoWorkspace* pWorkspace = NULL;   // whose transactions cover this file
   CString strFullPath;      // an Access-type file's resolved path, while it is open
 };
@@ -116,6 +125,9 @@ Engine& EngineOf(CDaoDatabase* pDatabase);   // asserts that it is open
 // Errors.
 [[noreturn]] void Throw(long lCode, const CString& strDescription);
 [[noreturn]] void ThrowFromDb(CDBException* e);   // takes over and deletes e
+// A failure reported by the store in its own words; lFirstNotStored >= 0
+// names the first appended record that was not stored.
+[[noreturn]] void ThrowDbText(const CString& strText, long lFirstNotStored);
 [[noreturn]] void ThrowReadOnly();
 [[noreturn]] void ThrowNoCurrentRecord();
 
@@ -138,6 +150,12 @@ CString QuoteLiteral(const CString& strText);   // '...' with doubled quotes
 struct Value {
   bool bNull = true;
   std::string bytes;
+  // A number as SQLite stored it, besides its text: a variant is made from it
+  // without parsing the text again. Whoever changes bytes resets it.
+  enum Number { numNone, numInteger, numReal };
+  Number nNumber = numNone;
+  long long llNumber = 0;
+  double dNumber = 0;
 };
 
 // A field as the engine knows it.
@@ -178,6 +196,58 @@ Value FromText(const FieldDef& field, LPCTSTR lpszText);
 void FromText(const FieldDef& field, LPCTSTR lpszText, Value& value);
 Value FromVariant(const FieldDef& field, const VARIANT& var);
 
+// A column of a result as the store describes it.
+enum StoredType { typeNull, typeInteger, typeReal, typeText, typeBlob };
+struct Column {
+  CString strName;
+  // An ODBC driver's description (an Access file's columns).
+  SWORD nSqlType = 0;
+  SQLULEN nPrecision = 0;
+  SWORD nScale = 0;
+  // SQLite's: the declared type of a table's column, and for an expression
+  // the stored type of its value in the first row.
+  CString strDeclared;
+  int nFirstType = typeNull;
+};
+// The field a result column makes (not updatable: it is a result's).
+FieldDef FieldOf(const Engine& engine, const Column& column);
+
+// The SQLite connection (dao_sqlite.cpp).
+enum OpenMode { openRead, openWrite, openCreate, openScratch };
+void OpenSqliteFile(Engine& engine, LPCTSTR lpszPath, OpenMode mode);
+void CloseSqlite(Engine& engine);
+[[noreturn]] void ThrowSqlite(Engine& engine, long lFirstNotStored = -1);
+// Runs one statement without a result on either connection; the rows it changed.
+long Exec(Engine& engine, const CString& strSQL);
+long Changes(Engine& engine);
+// Is a transaction open on the SQLite connection (the store may have ended
+// one itself after a failure such as a full disk)?
+bool InTransaction(Engine& engine);
+
+// One prepared statement on the SQLite connection.
+class Statement {
+public:
+  Statement(Engine& engine, const CString& strSQL);   // exactly one statement
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  // Binds marker nParam (1-based). The value's bytes must stay unchanged
+  // until the statement has stepped: ASCII text is bound where it lies.
+  void Bind(int nParam, const Value& value, bool bBinary);
+  void BindDouble(int nParam, double d);
+  bool Step();   // true on a row, false when done; a failure raises
+  void Reset();  // ready to run again, with its bindings
+  int Columns() const;
+  Column Describe(int nColumn) const;
+  int TypeOf(int nColumn) const;                // of the current row's value
+  void Read(int nColumn, Value& value);         // 0-based, of the current row
+
+private:
+  Engine& m_engine;
+  sqlite3_stmt* m_stmt = NULL;
+  std::vector<std::string> m_text;   // the UTF-8 form of bound text, per marker
+};
+
 // A statement read forward on a handle of its own; Restart runs it again.
 class Cursor {
 public:
@@ -186,12 +256,7 @@ public:
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
 
-  struct Column {
-    CString strName;
-    SWORD nSqlType;
-    SQLULEN nPrecision;
-    SWORD nScale;
-  };
+  typedef qodao::Column Column;
   const std::vector<Column>& Columns() const { return m_columns; }
 
   // The next row; false past the last one.
@@ -205,17 +270,15 @@ public:
 
 private:
   void Execute();
-  void ReadRealsExactly();
-  void ExactReal(Value& value);
-  void ReadValue(SQLUSMALLINT nColumn, Value& value);
-  bool m_bRowRead = false;
-  // Floating-point columns are read through an exact form of the value (see
-  // ReadRealsExactly); these say which ones.
-  std::vector<bool> m_exactReal;
+  void ReadValue(SQLUSMALLINT nColumn, Value& value);   // ODBC
 
   Engine& m_engine;
-  std::string m_sql;
-  HSTMT m_hstmt = SQL_NULL_HSTMT;
+  CString m_strSQL;
+  std::unique_ptr<Statement> m_statement;   // SQLite
+  bool m_bPrefetched = false;               // the first row is read already
+  HSTMT m_hstmt = SQL_NULL_HSTMT;           // ODBC
+  bool m_bRowRead = false;                  // ODBC: every value of the row read
+  std::vector<char> m_read;                 // SQLite: which values of the row are read
   std::vector<Column> m_columns;
   std::vector<Value> m_row;
   long m_lRow = -1;

@@ -111,7 +111,7 @@ void CDaoQueryDef::Append() {
                 "(SELECT); Aktionsabfragen laufen als temporäre Abfragen.");
   CString strSQL = st.strSQL;
   strSQL.TrimRight(" \t\r\n;");
-  Guard([&] { engine.db.ExecuteSQL("create view " + Quote(engine, st.strName) + " as " + strSQL); });
+  Guard([&] { Exec(engine, "create view " + Quote(engine, st.strName) + " as " + strSQL); });
   st.bStored = TRUE;
 }
 
@@ -159,17 +159,10 @@ void CDaoQueryDef::SetSQL(LPCTSTR lpszSQL) {
     CString strBody = strSQL;
     strBody.TrimRight(" \t\r\n;");
     // The old query stays when the new one is refused.
-    Guard([&] {
-      engine.db.BeginTrans();
-      try {
-        engine.db.ExecuteSQL("drop view " + Quote(engine, st.strName));
-        engine.db.ExecuteSQL("create view " + Quote(engine, st.strName) + " as " + strBody);
-        engine.db.CommitTrans();
-      } catch (CException*) {
-        engine.db.Rollback();
-        throw;
-      }
-    });
+    Transaction transaction(engine);
+    Exec(engine, "drop view " + Quote(engine, st.strName));
+    Exec(engine, "create view " + Quote(engine, st.strName) + " as " + strBody);
+    transaction.Commit();
   }
   st.strSQL = strSQL;
 }

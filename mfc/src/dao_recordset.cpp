@@ -2,39 +2,24 @@
 // editing rows of one table.
 //
 // Reading holds one row: the engine's cursor reads forward and is run again to
-// go back, so memory does not grow with the result. Appending goes through a
-// CRecordset in bulk mode (rows sent as parameter arrays inside transactions);
-// that recordset binds the fields a row gives values for, so a field left
-// empty gets no value (NULL) rather than an empty text. A row with another set
-// of fields, or with binary values, is the moment the pending rows are sent.
-// A row the file did not take is never reported as stored: the failure raises
-// from Update, or from Close for the last rows, naming the first record lost.
+// go back, so memory does not grow with the result. Appending runs one
+// prepared insert per set of fields a row gives values for (a field not set
+// gets the column's default), inside one transaction of the engine's own that
+// the recordset commits when it is closed, flushed, or read again; the
+// caller's transaction, when one is open, holds the rows instead. A row the
+// file refuses is the only one lost and raises from Update; rows the store
+// could not keep (a full disk, a failed commit) raise from Update or Close,
+// naming the first record lost. None is ever reported as stored.
 #include "dao_private.h"
 
 #include <ctype.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 using namespace qodao;
 
 namespace {
-
-// Binds the fields a row gives values for, as text.
-class CAppendSet : public CRecordset {
-public:
-  CAppendSet(CDatabase* pDatabase, const std::vector<CString>& names)
-      : CRecordset(pDatabase), m_names(names), m_values(names.size()) {}
-
-  void DoFieldExchange(CFieldExchange* pFX) override {
-    // Every value is set for every row: not emptying them first lets each
-    // keep its buffer from row to row.
-    if (pFX->m_nOperation == CFieldExchange::MarkForAddNew) return;
-    pFX->SetFieldType(CFieldExchange::outputColumn);
-    for (size_t i = 0; i < m_names.size(); ++i) RFX_Text(pFX, m_names[i], m_values[i], 255);
-  }
-
-  std::vector<CString> m_names;
-  std::vector<CString> m_values;
-};
 
 enum EditMode { editNone = 0, editAdd = 1, editEdit = 2 };
 
@@ -60,11 +45,16 @@ struct RecordsetState {
   std::vector<Value> buffer;
   std::vector<bool> assigned;
 
-  std::unique_ptr<CAppendSet> appender;
-  std::vector<int> appenderFields;
-  long lAppenderBase = 0;           // rows handed to earlier appenders
+  // Appending: an insert per set of fields, the most recent first used.
+  struct Insert {
+    std::vector<int> fields;
+    std::unique_ptr<Statement> statement;
+  };
+  std::vector<Insert> inserts;
   long lAdded = 0;                  // rows handed to Update since Open
-  int nNullTrigger = 0;             // 1 installed, -1 not possible, 0 not tried
+  long lCommitted = 0;              // of them, known to be stored
+  CString strLost;                  // why rows were lost, raised again at the next Update
+  BOOL bLostReported = FALSE;
   std::vector<int> given;           // Update's fields with values, kept to spare allocations
 };
 
@@ -116,17 +106,65 @@ void CheckFileStillThere(Engine& engine, const RecordsetState& st) {
   Throw(3024, strError);
 }
 
-void Flush(Engine& engine, RecordsetState& st) {
-  if (!st.appender) return;
-  std::unique_ptr<CAppendSet> appender(std::move(st.appender));
-  long lBase = st.lAppenderBase;
-  st.appenderFields.clear();
-  try {
-    appender->Close();
-  } catch (CDBException* e) {
-    if (e->m_lFirstRowNotStored >= 0) e->m_lFirstRowNotStored += lBase;
-    ThrowFromDb(e);
+// The rows of every recordset of the engine that were not committed are lost
+// (the store ended the transaction): each recordset is told which, and the
+// one at work (pCurrent, when it lost rows) raises it now.
+void LoseAppends(Engine& engine, RecordsetState* pCurrent, const CString& strWhy) {
+  std::vector<RecordsetState*> states;
+  for (CDaoRecordset* pSet : engine.recordsets) states.push_back(&StateOf(pSet->m_pState));
+  if (pCurrent != NULL && std::find(states.begin(), states.end(), pCurrent) == states.end()) states.push_back(pCurrent);
+  CString strRaise;
+  for (RecordsetState* pState : states) {
+    RecordsetState& st = *pState;
+    if (st.lAdded <= st.lCommitted) continue;
+    st.strLost.Format("Der Datensatz %ld und alle folgenden wurden nicht gespeichert (%ld Datensätze davor sind "
+                      "gespeichert): %s Weitere Datensätze nimmt diese Tabelle nicht mehr an.",
+                      st.lCommitted + 1, st.lCommitted, (LPCSTR)strWhy);
+    st.bLostReported = FALSE;
+    st.lAdded = st.lCommitted;
+    st.bDirty = TRUE;
+    st.bCountKnown = FALSE;
+    if (pState == pCurrent || (pCurrent == NULL && strRaise.IsEmpty())) {
+      strRaise = st.strLost;
+      st.bLostReported = TRUE;
+    }
   }
+  if (!strRaise.IsEmpty()) Throw(3146, strRaise);
+}
+
+// Commits the engine's own append transaction; every recordset's rows are then stored.
+void CommitAppends(Engine& engine, RecordsetState* pCurrent) {
+  if (!engine.bAppending) return;
+  engine.bAppending = false;
+  try {
+    Exec(engine, "commit");
+  } catch (CDaoException* e) {
+    CString strWhy = e->m_pErrorInfo != NULL ? e->m_pErrorInfo->m_strDescription : CString();
+    e->Delete();
+    if (InTransaction(engine)) {
+      try {
+        Exec(engine, "rollback");
+      } catch (CDaoException* eRollback) {
+        eRollback->Delete();   // closing the connection rolls back too
+      }
+    }
+    LoseAppends(engine, pCurrent, strWhy);
+    Throw(3146, strWhy);
+  }
+  for (CDaoRecordset* pSet : engine.recordsets) StateOf(pSet->m_pState).lCommitted = StateOf(pSet->m_pState).lAdded;
+  if (pCurrent != NULL) pCurrent->lCommitted = pCurrent->lAdded;
+}
+
+// Stores what this recordset appended, so that reading, editing or the
+// caller's transaction see it and nothing of it is left pending.
+void Flush(Engine& engine, RecordsetState& st) {
+  if (!st.strLost.IsEmpty() && !st.bLostReported) {
+    st.bLostReported = TRUE;
+    Throw(3146, st.strLost);
+  }
+  if (st.lAdded == st.lCommitted) return;
+  CommitAppends(engine, &st);
+  if (engine.nTransDepth == 0) st.lCommitted = st.lAdded;   // the caller's transaction holds them otherwise
   CheckFileStillThere(engine, st);
 }
 
@@ -183,12 +221,7 @@ void LoadFields(CDaoRecordset* pSet, Engine& engine) {
     st.fields = TableFields(engine, st.strTable);
     return;
   }
-  for (const Cursor::Column& column : st.cursor->Columns()) {
-    FieldDef field;
-    field.strName = column.strName;
-    FromSqlType(column.nSqlType, column.nPrecision, column.nScale, field);
-    st.fields.push_back(field);
-  }
+  for (const Cursor::Column& column : st.cursor->Columns()) st.fields.push_back(FieldOf(engine, column));
 }
 
 void OpenOn(CDaoRecordset* pSet, int nType, const CString& strSQL, int nOptions, BOOL bTableType) {
@@ -258,9 +291,7 @@ void RequireCurrent(RecordsetState& st) {
 
 namespace qodao {
 
-void FlushAppends(Engine& engine) {
-  for (CDaoRecordset* pSet : engine.recordsets) Flush(engine, StateOf(pSet->m_pState));
-}
+void FlushAppends(Engine& engine) { CommitAppends(engine, NULL); }
 
 std::vector<FieldDef> ResultFields(Engine& engine, const CString& strSQL) {
   CString strTable = SimpleTable(strSQL);
@@ -269,12 +300,7 @@ std::vector<FieldDef> ResultFields(Engine& engine, const CString& strSQL) {
   if (engine.kind == kindMdb) ThrowMdbSql();
   Cursor cursor(engine, strSQL);
   std::vector<FieldDef> fields;
-  for (const Cursor::Column& column : cursor.Columns()) {
-    FieldDef field;
-    field.strName = column.strName;
-    FromSqlType(column.nSqlType, column.nPrecision, column.nScale, field);
-    fields.push_back(field);
-  }
+  for (const Cursor::Column& column : cursor.Columns()) fields.push_back(FieldOf(engine, column));
   return fields;
 }
 
@@ -518,6 +544,7 @@ void CDaoRecordset::AddNew() {
   st.buffer.resize(st.fields.size());
   for (Value& value : st.buffer) {
     value.bNull = true;
+    value.nNumber = Value::numNone;
     value.bytes.clear();
   }
   st.assigned.assign(st.fields.size(), false);
@@ -564,35 +591,70 @@ void CheckRules(const RecordsetState& st, bool bAdding) {
 
 bool IsBinary(short nType) { return nType == dbBinary || nType == dbLongBinary; }
 
-bool IsNumeric(short nType) {
-  return nType != dbText && nType != dbMemo && nType != dbBinary && nType != dbLongBinary;
+
+// The insert for this set of fields, prepared on first use. A few sets are
+// kept: rows that leave different fields out take turns without preparing again.
+Statement& InsertFor(Engine& engine, RecordsetState& st) {
+  for (size_t i = 0; i < st.inserts.size(); ++i) {
+    if (st.inserts[i].fields != st.given) continue;
+    if (i > 0) std::swap(st.inserts[i], st.inserts[0]);
+    return *st.inserts[0].statement;
+  }
+  CString strSQL = "insert into " + Quote(engine, st.strTable);
+  if (st.given.empty()) {
+    strSQL += " default values";
+  } else {
+    CString strNames, strMarkers;
+    for (size_t n = 0; n < st.given.size(); ++n) {
+      if (n > 0) strNames += ", ", strMarkers += ", ";
+      strNames += Quote(engine, st.fields[(size_t)st.given[n]].strName);
+      strMarkers += "?";
+    }
+    strSQL += " (" + strNames + ") values (" + strMarkers + ")";
+  }
+  RecordsetState::Insert insert;
+  insert.fields = st.given;
+  insert.statement.reset(new Statement(engine, strSQL));
+  const size_t kKept = 8;
+  if (st.inserts.size() >= kKept) st.inserts.pop_back();
+  st.inserts.insert(st.inserts.begin(), std::move(insert));
+  return *st.inserts[0].statement;
 }
 
-// A trigger of this connection only (never stored in the file) that turns the
-// '' a bulk append sends for a missing number or date back into NULL: such a
-// column never holds '' otherwise, since its values are converted on the way in.
-bool InstallNullTrigger(Engine& engine, const RecordsetState& st) {
-  if (engine.kind != kindSqlite) return false;
-  CString strCondition, strSet;
-  for (const FieldDef& field : st.fields) {
-    if (!IsNumeric(field.nType)) continue;
-    CString strName = Quote(engine, field.strName);
-    if (!strCondition.IsEmpty()) strCondition += " or ", strSet += ", ";
-    strCondition += "new." + strName + " = ''";
-    strSet += strName + " = nullif(" + strName + ", '')";
+// Appends the row in the edit buffer.
+void Append(Engine& engine, RecordsetState& st) {
+  if (!st.strLost.IsEmpty()) {
+    st.bLostReported = TRUE;
+    Throw(3146, st.strLost);
   }
-  if (strCondition.IsEmpty()) return false;
-  CString strTrigger = Quote(engine, "qo_dao_null_" + st.strTable);
+  Statement& insert = InsertFor(engine, st);
+  for (size_t n = 0; n < st.given.size(); ++n) {
+    size_t i = (size_t)st.given[n];
+    insert.Bind((int)(n + 1), st.buffer[i], IsBinary(st.fields[i].nType));
+  }
+  // Outside the caller's transaction the rows go into one of the engine's own.
+  if (!engine.bAppending && engine.nTransDepth == 0) {
+    Exec(engine, "begin immediate");
+    engine.bAppending = true;
+  }
   try {
-    engine.db.ExecuteSQL("create temp trigger if not exists " + strTrigger + " after insert on main." +
-                         Quote(engine, st.strTable) + " for each row when " + strCondition + " begin update main." +
-                         Quote(engine, st.strTable) + " set " + strSet + " where rowid = new.rowid; end");
-  } catch (CDBException* e) {
-    // A table without row ids: each set of fields then gets its own append.
-    e->Delete();
-    return false;
+    insert.Step();
+    insert.Reset();
+  } catch (CDaoException* e) {
+    CString strWhy = e->m_pErrorInfo != NULL ? e->m_pErrorInfo->m_strDescription : CString();
+    if (engine.bAppending && !InTransaction(engine)) {
+      // The store ended the transaction with this failure: its rows are gone.
+      e->Delete();
+      engine.bAppending = false;
+      LoseAppends(engine, &st, strWhy);
+      Throw(3146, strWhy);
+    }
+    // Only this row was refused; the rows before it stay, later ones are taken.
+    CString strError;
+    strError.Format("Der Datensatz %ld wurde nicht gespeichert: %s", st.lAdded + 1, (LPCSTR)strWhy);
+    if (e->m_pErrorInfo != NULL) e->m_pErrorInfo->m_strDescription = strError;
+    throw;
   }
-  return true;
 }
 
 } // namespace
@@ -603,24 +665,12 @@ void CDaoRecordset::Update() {
   Engine& engine = EngineOf(m_pDatabase);
   CheckRules(st, st.nEdit == editAdd);
 
-  if (st.nEdit == editAdd && st.nNullTrigger == 0) st.nNullTrigger = InstallNullTrigger(engine, st) ? 1 : -1;
+  // The fields set, to NULL or a value; the others keep what they have (an
+  // edit) or get the column's default (a new record).
   std::vector<int>& given = st.given;
   given.clear();
-  bool bBinary = false;
-  for (size_t i = 0; i < st.fields.size(); ++i) {
-    const bool bNull = !st.assigned[i] || st.buffer[i].bNull;
-    if (st.nEdit == editAdd) {
-      // A number or date field always goes out (NULL as '', which the trigger
-      // turns back into NULL), so that rows with and without its value share
-      // one bulk append; a text field without a value is left out (NULL).
-      bool bAlways = st.nNullTrigger > 0 && IsNumeric(st.fields[i].nType);
-      if (bNull && !bAlways) continue;
-    } else if (!st.assigned[i]) {
-      continue;
-    }
-    given.push_back((int)i);
-    if (IsBinary(st.fields[i].nType) && !bNull) bBinary = true;
-  }
+  for (size_t i = 0; i < st.fields.size(); ++i)
+    if (st.assigned[i]) given.push_back((int)i);
 
   if (st.nEdit == editEdit) {
     if (!given.empty()) {
@@ -651,81 +701,11 @@ void CDaoRecordset::Update() {
     return;
   }
 
-  long lRecord = st.lAdded;   // 0-based among the rows added since Open
-  if (bBinary || given.empty()) {
-    // Binary values cannot travel as text; a row without values needs "default values".
-    Flush(engine, st);
-    CString strSQL = "insert into " + Quote(engine, st.strTable);
-    std::vector<Value> params;
-    std::vector<bool> binary;
-    if (given.empty()) {
-      strSQL += " default values";
-    } else {
-      CString strNames, strMarkers;
-      for (size_t n = 0; n < given.size(); ++n) {
-        if (n > 0) strNames += ", ", strMarkers += ", ";
-        strNames += Quote(engine, st.fields[(size_t)given[n]].strName);
-        strMarkers += "?";
-        params.push_back(st.buffer[(size_t)given[n]]);
-        binary.push_back(IsBinary(st.fields[(size_t)given[n]].nType));
-      }
-      strSQL += " (" + strNames + ") values (" + strMarkers + ")";
-    }
-    try {
-      ExecuteWith(engine, strSQL, params, binary);
-    } catch (CDaoException* e) {
-      CString strError;
-      strError.Format("Der Datensatz %ld wurde nicht gespeichert: %s", lRecord + 1,
-                      (LPCSTR)e->m_pErrorInfo->m_strDescription);
-      e->m_pErrorInfo->m_strDescription = strError;
-      throw;
-    }
-  } else {
-    if (!st.appender || st.appenderFields != given) {
-      Flush(engine, st);
-      std::vector<CString> names;
-      for (int n : given) names.push_back(st.fields[(size_t)n].strName);
-      std::unique_ptr<CAppendSet> appender(new CAppendSet(&engine.db, names));
-      Guard([&] {
-        appender->Open(CRecordset::snapshot, "select * from " + Quote(engine, st.strTable),
-                       CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
-      });
-      st.appender = std::move(appender);
-      st.appenderFields = given;
-      st.lAppenderBase = st.lAdded;
-    }
-    try {
-      st.appender->AddNew();
-        for (size_t n = 0; n < given.size(); ++n) {
-        const Value& value = st.buffer[(size_t)given[n]];
-        // Text here holds no NUL (binary values take the other way).
-        st.appender->m_values[n] = value.bNull ? "" : value.bytes.c_str();
-      }
-      st.appender->Update();
-    } catch (CDBException* e) {
-      if (e->m_lFirstRowNotStored >= 0) e->m_lFirstRowNotStored += st.lAppenderBase;
-      // The appender takes no further rows: the next ones start a new one.
-      std::unique_ptr<CAppendSet> failed(std::move(st.appender));
-      st.appenderFields.clear();
-      try {
-        failed->Close();
-      } catch (CException* eClose) {
-        eClose->Delete();
-      }
-      if (e->m_lFirstRowNotStored >= 0) st.lAdded = e->m_lFirstRowNotStored;
-      st.bDirty = TRUE;
-      CancelUpdate();
-      if (st.nType == dbOpenTable) {
-        try {
-          st.lCount = atol(QueryValue(engine, "select count(*) from " + Quote(engine, st.strTable)).bytes.c_str());
-        } catch (CException* eCount) {
-          eCount->Delete();
-        }
-      } else {
-        st.bCountKnown = FALSE;
-      }
-      ThrowFromDb(e);
-    }
+  try {
+    Append(engine, st);
+  } catch (CDaoException*) {
+    CancelUpdate();
+    throw;
   }
   ++st.lAdded;
   st.bDirty = TRUE;
@@ -764,6 +744,7 @@ void CDaoRecordset::SetFieldValue(int nIndex, LPCTSTR lpszValue) {
   Value& value = st.buffer[(size_t)nIndex];
   if (lpszValue == NULL) {
     value.bNull = true;
+    value.nNumber = Value::numNone;
     value.bytes.clear();
   } else {
     FromText(st.fields[(size_t)nIndex], lpszValue, value);

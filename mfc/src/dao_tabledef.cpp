@@ -29,7 +29,7 @@ TableDefState& OpenState(CDaoTableDef* pTd) {
 // of an older engine version have none).
 void EnsureIndexCatalogue(Engine& engine) {
   Guard([&] {
-    engine.db.ExecuteSQL("create table if not exists qo_dao_indexes (tbl text not null, idx text not null, "
+    Exec(engine, "create table if not exists qo_dao_indexes (tbl text not null, idx text not null, "
                          "sqlname text not null, isprimary integer, primary key (tbl, idx))");
   });
 }
@@ -76,9 +76,9 @@ void MakeIndex(CDaoTableDef* pTd, const CDaoIndexInfo& info) {
   CString strSqlName = SqlIndexName(st.strName, info.m_strName);
   Transaction transaction(engine);
   Guard([&] {
-    engine.db.ExecuteSQL(CString("create ") + (info.m_bUnique || info.m_bPrimary ? "unique " : "") + "index " +
+    Exec(engine, CString("create ") + (info.m_bUnique || info.m_bPrimary ? "unique " : "") + "index " +
                          Quote(engine, strSqlName) + " on " + Quote(engine, st.strName) + " (" + strColumns + ")");
-    engine.db.ExecuteSQL("insert into qo_dao_indexes (tbl, idx, sqlname, isprimary) values (" +
+    Exec(engine, "insert into qo_dao_indexes (tbl, idx, sqlname, isprimary) values (" +
                          QuoteLiteral(st.strName) + ", " + QuoteLiteral(info.m_strName) + ", " +
                          QuoteLiteral(strSqlName) + ", " + (info.m_bPrimary ? "1" : "0") + ")");
   });
@@ -185,10 +185,10 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fieldinfo) {
                      strDeclared;
     Transaction transaction(engine);
     Guard([&] {
-      engine.db.ExecuteSQL(strSQL);
+      Exec(engine, strSQL);
       CString strRow;
       strRow.Format(", %ld, %d, %d)", field.lAttributes, field.bRequired ? 1 : 0, field.bAllowZeroLength ? 1 : 0);
-      engine.db.ExecuteSQL("insert or replace into qo_dao_fields (tbl, fld, attributes, required, allowzero) values (" +
+      Exec(engine, "insert or replace into qo_dao_fields (tbl, fld, attributes, required, allowzero) values (" +
                            QuoteLiteral(st.strName) + ", " + QuoteLiteral(field.strName) + strRow);
     });
     transaction.Commit();
@@ -216,11 +216,11 @@ void CDaoTableDef::Append() {
   // The table and its catalogue rows together or not at all.
   Transaction transaction(engine);
   Guard([&] {
-    engine.db.ExecuteSQL(strSQL);
+    Exec(engine, strSQL);
     for (const FieldDef& field : st.fields) {
       CString strRow;
       strRow.Format(", %ld, %d, %d)", field.lAttributes, field.bRequired ? 1 : 0, field.bAllowZeroLength ? 1 : 0);
-      engine.db.ExecuteSQL("insert or replace into qo_dao_fields (tbl, fld, attributes, required, allowzero) "
+      Exec(engine, "insert or replace into qo_dao_fields (tbl, fld, attributes, required, allowzero) "
                            "values (" +
                            QuoteLiteral(st.strName) + ", " + QuoteLiteral(field.strName) + strRow);
     }
@@ -297,38 +297,36 @@ void CDaoTableDef::SetName(LPCTSTR lpszName) {
       }
       moved.push_back(index);
     }
-    for (const Moved& index : moved) engine.db.ExecuteSQL("drop index " + Quote(engine, index.strSqlName));
-    // The connection's null trigger is named after the table it serves.
-    engine.db.ExecuteSQL("drop trigger if exists temp." + Quote(engine, "qo_dao_null_" + strOld));
+    for (const Moved& index : moved) Exec(engine, "drop index " + Quote(engine, index.strSqlName));
     // Views that name the old table keep naming that name (a table put in its
     // place later serves them), and a view that names a table that is gone
     // does not stop the rename.
-    engine.db.ExecuteSQL("pragma legacy_alter_table = on");
+    Exec(engine, "pragma legacy_alter_table = on");
     try {
       CString strFrom = strOld;
       if (bSameTable) {
         // SQLite refuses a rename that only changes the letter case.
         CString strStep = "qo_dao_rename_" + strOld;
-        engine.db.ExecuteSQL("alter table " + Quote(engine, strFrom) + " rename to " + Quote(engine, strStep));
+        Exec(engine, "alter table " + Quote(engine, strFrom) + " rename to " + Quote(engine, strStep));
         strFrom = strStep;
       }
-      engine.db.ExecuteSQL("alter table " + Quote(engine, strFrom) + " rename to " + Quote(engine, strNew));
+      Exec(engine, "alter table " + Quote(engine, strFrom) + " rename to " + Quote(engine, strNew));
     } catch (CDBException*) {
       try {
-        engine.db.ExecuteSQL("pragma legacy_alter_table = off");
+        Exec(engine, "pragma legacy_alter_table = off");
       } catch (CDBException* e) {
         e->Delete();
       }
       throw;
     }
-    engine.db.ExecuteSQL("pragma legacy_alter_table = off");
-    engine.db.ExecuteSQL("update qo_dao_fields set tbl = " + QuoteLiteral(strNew) + " where tbl = " +
+    Exec(engine, "pragma legacy_alter_table = off");
+    Exec(engine, "update qo_dao_fields set tbl = " + QuoteLiteral(strNew) + " where tbl = " +
                          QuoteLiteral(strOld));
     for (const Moved& index : moved) {
       CString strSqlName = SqlIndexName(strNew, index.strIndex);
-      engine.db.ExecuteSQL(CString("create ") + (index.bUnique ? "unique " : "") + "index " +
+      Exec(engine, CString("create ") + (index.bUnique ? "unique " : "") + "index " +
                            Quote(engine, strSqlName) + " on " + Quote(engine, strNew) + " (" + index.strColumns + ")");
-      engine.db.ExecuteSQL("update qo_dao_indexes set tbl = " + QuoteLiteral(strNew) + ", sqlname = " +
+      Exec(engine, "update qo_dao_indexes set tbl = " + QuoteLiteral(strNew) + ", sqlname = " +
                            QuoteLiteral(strSqlName) + " where sqlname = " + QuoteLiteral(index.strSqlName));
     }
   });

@@ -43,9 +43,11 @@ void BeginLevel(Engine& engine) {
         // before the caller's: they are stored first, so that neither
         // commits the other's work.
         FlushAppends(engine);
-        engine.db.BeginTrans();
+        // A writer takes its write lock at once: taking it at the first
+        // write could fail after reads that the transaction relies on.
+        Exec(engine, engine.bReadOnly ? "begin" : "begin immediate");
       } else {
-        engine.db.ExecuteSQL("savepoint " + SavepointName(engine.nTransDepth + 1));
+        Exec(engine, "savepoint " + SavepointName(engine.nTransDepth + 1));
       }
     });
   }
@@ -58,15 +60,17 @@ void EndLevel(Engine& engine, bool bCommit) {
   if (engine.kind != kindSqlite) return;
   Guard([&] {
     if (nLevel == 1) {
+      // The store may have ended the transaction itself (a full disk): a
+      // commit then raises, a rollback has nothing left to do.
       if (bCommit)
-        engine.db.CommitTrans();
-      else
-        engine.db.Rollback();
+        Exec(engine, "commit");
+      else if (InTransaction(engine))
+        Exec(engine, "rollback");
       return;
     }
     CString strName = SavepointName(nLevel);
-    if (!bCommit) engine.db.ExecuteSQL("rollback to " + strName);
-    engine.db.ExecuteSQL("release " + strName);
+    if (!bCommit) Exec(engine, "rollback to " + strName);
+    Exec(engine, "release " + strName);
   });
 }
 

@@ -143,54 +143,31 @@ void ImportSheet(qodao::Engine& engine, CDaoWorkbookReader& reader, int nSheet) 
   }
   if (names.empty()) strCreate += "F1 VARCHAR(255)";
   strCreate += ")";
-  Guard([&] { engine.db.ExecuteSQL(strCreate); });
+  Guard([&] { Exec(engine, strCreate); });
   if (names.empty()) return;
 
   CString strInsert = "insert into " + Quote(engine, strTable) + " values (";
   for (size_t c = 0; c < names.size(); ++c) strInsert += c > 0 ? ", ?" : "?";
   strInsert += ")";
-  Guard([&] {
-    const int nTextForm = engine.db.GetTextForm();
-    std::string insert = qodb::ToDriver(nTextForm, strInsert);
-    qodb::StatementHandle stmt(engine.db.AllocStatement());
-    engine.db.Check(SQLPrepare(stmt.get(), (SQLCHAR*)insert.data(), (SQLINTEGER)insert.size()), stmt.get(),
-                    "SQLPrepare");
-    std::vector<std::string> data(names.size());
-    std::vector<SQLLEN> lengths(names.size());
-    std::vector<double> numbers(names.size());
-    reader.RewindSheet();
-    reader.NextRow();   // the names
-    engine.db.BeginTrans();
-    try {
-      while (reader.NextRow()) {
-        for (size_t c = 0; c < names.size(); ++c) {
-          reader.GetCell((int)c, nType, dValue, strText);
-          if (types[c] == dbDouble && nType == CDaoWorkbookReader::cellNumber && std::isfinite(dValue)) {
-            // As the double itself: the driver would read a number's text
-            // into SQLite's REAL with its own, less exact conversion.
-            numbers[c] = dValue;
-            lengths[c] = (SQLLEN)sizeof(double);
-            engine.db.Check(SQLBindParameter(stmt.get(), (SQLUSMALLINT)(c + 1), SQL_PARAM_INPUT, SQL_C_DOUBLE,
-                                             SQL_DOUBLE, 0, 0, &numbers[c], 0, &lengths[c]),
-                            stmt.get(), "SQLBindParameter");
-            continue;
-          }
-          Value value = CellValue(types[c], nType, dValue, strText);
-          data[c] = value.bNull ? std::string() : qodb::ToDriver(nTextForm, value.bytes.c_str(), (int)value.bytes.size());
-          lengths[c] = value.bNull ? SQL_NULL_DATA : (SQLLEN)data[c].size();
-          engine.db.Check(SQLBindParameter(stmt.get(), (SQLUSMALLINT)(c + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                           data[c].size() > 0 ? data[c].size() : 1, 0, (SQLPOINTER)data[c].data(),
-                                           (SQLLEN)data[c].size(), &lengths[c]),
-                          stmt.get(), "SQLBindParameter");
-        }
-        engine.db.Check(SQLExecute(stmt.get()), stmt.get(), "SQLExecute");
+  Statement insert(engine, strInsert);
+  std::vector<Value> values(names.size());
+  reader.RewindSheet();
+  reader.NextRow();   // the names
+  Transaction transaction(engine);
+  while (reader.NextRow()) {
+    for (size_t c = 0; c < names.size(); ++c) {
+      reader.GetCell((int)c, nType, dValue, strText);
+      if (types[c] == dbDouble && nType == CDaoWorkbookReader::cellNumber && std::isfinite(dValue)) {
+        insert.BindDouble((int)(c + 1), dValue);   // the double itself, exactly
+        continue;
       }
-      engine.db.CommitTrans();
-    } catch (CException*) {
-      engine.db.Rollback();
-      throw;
+      values[c] = CellValue(types[c], nType, dValue, strText);
+      insert.Bind((int)(c + 1), values[c], false);
     }
-  });
+    insert.Step();
+    insert.Reset();
+  }
+  transaction.Commit();
 }
 
 // The copies are named qox<process id>-<n>.tmp, so that an open can tell the
@@ -263,7 +240,7 @@ void OpenWorkbook(Engine& engine, LPCTSTR lpszName) {
   engine.strTempFile = NewCopyName(szFolder);
   if (engine.strTempFile.IsEmpty())
     Throw(3000, "Für die Arbeitsmappe konnte keine temporäre Datei angelegt werden.");
-  Guard([&] { engine.db.OpenEx("Driver=SQLite3;Database=" + engine.strTempFile, CDatabase::noOdbcDialog); });
+  OpenSqliteFile(engine, engine.strTempFile, openScratch);
   MakeEngineTables(engine);
   int nSheets = reader->GetSheetCount();
   if (nSheets < 0 || nSheets > kMaxObjects) Throw(3161, "Die Arbeitsmappe meldet eine ungültige Zahl von Blättern.");
@@ -285,13 +262,13 @@ void OpenWorkbook(Engine& engine, LPCTSTR lpszName) {
       engine.sheetFailures.push_back(failure);
       // What the failed import left behind goes.
       try {
-        engine.db.ExecuteSQL("drop table if exists " + Quote(engine, strTable));
+        Exec(engine, "drop table if exists " + Quote(engine, strTable));
       } catch (CException* e2) {
         e2->Delete();
       }
     }
   }
-  Guard([&] { engine.db.ExecuteSQL("PRAGMA query_only = 1"); });
+  Guard([&] { Exec(engine, "PRAGMA query_only = 1"); });
   engine.bReadOnly = TRUE;
 }
 
@@ -301,6 +278,7 @@ void ThrowIfFailedSheet(Engine& engine, const CString& strName) {
 }
 
 Engine::~Engine() {
+  CloseSqlite(*this);
   db.Close();
   if (!strTempFile.IsEmpty()) DeleteFileA(strTempFile);
 }

@@ -33,6 +33,8 @@ std::string ToDriver(int nTextForm, LPCSTR lpsz, int nLength = -1);
 // Appends the UTF-8 form of Windows-1252 text to `out`, through a table: this
 // runs for every value of every appended row.
 void AppendUtf8(std::string& out, const char* p, size_t nLength);
+// Appends UTF-8 text as Windows-1252; a character it lacks becomes '?'.
+void AppendFromUtf8(std::string& out, const char* p, size_t nLength);
 CString FromDriver(int nTextForm, const char* p, int nLength = -1);
 
 // A column name as an exchange or a caller may write it, without the quotes

@@ -82,6 +82,59 @@ void AppendUtf8(std::string& out, const char* p, size_t nLength) {
   out.resize((size_t)(q - &out[nStart]) + nStart);
 }
 
+void AppendFromUtf8(std::string& out, const char* p, size_t nLength) {
+  // The characters of bytes 0x80..0x9F (the euro sign, typographic quotes
+  // ...); 0xA0..0xFF are U+00A0..U+00FF themselves.
+  static const struct High {
+    WCHAR chars[32];
+    High() {
+      for (int c = 0; c < 32; ++c) {
+        char in = (char)(0x80 + c);
+        if (MultiByteToWideChar(kCodePage, 0, &in, 1, &chars[c], 1) != 1) chars[c] = (WCHAR)(0x80 + c);
+      }
+    }
+  } high;
+  const size_t nStart = out.size();
+  out.resize(nStart + nLength);
+  char* q = &out[nStart];
+  const unsigned char* s = (const unsigned char*)p;
+  const unsigned char* pEnd = s + nLength;
+  while (s < pEnd) {
+    unsigned c = *s;
+    if (c < 0x80) {
+      *q++ = (char)c;
+      ++s;
+      continue;
+    }
+    // One character of two to four bytes; a malformed one is one '?' per byte.
+    unsigned nMore = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+    unsigned cp = nMore == 3 ? c & 0x07 : nMore == 2 ? c & 0x0F : c & 0x1F;
+    bool bValid = nMore > 0 && (size_t)(pEnd - s) > nMore;
+    for (unsigned k = 1; bValid && k <= nMore; ++k) {
+      bValid = (s[k] & 0xC0) == 0x80;
+      cp = (cp << 6) | (s[k] & 0x3F);
+    }
+    if (!bValid) {
+      *q++ = '?';
+      ++s;
+      continue;
+    }
+    s += nMore + 1;
+    char chOut = '?';   // what Windows-1252 lacks, the program cannot hold
+    if (cp >= 0xA0 && cp <= 0xFF) {
+      chOut = (char)cp;
+    } else {
+      for (int k = 0; k < 32; ++k)
+        if (high.chars[k] == cp) {
+          chOut = (char)(0x80 + k);
+          break;
+        }
+    }
+    *q++ = chOut;
+  }
+  out.resize((size_t)(q - &out[nStart]) + nStart);
+}
+
 std::string ToDriver(int nTextForm, LPCSTR lpsz, int nLength) {
   if (lpsz == NULL) return std::string();
   if (nLength < 0) nLength = lstrlenA(lpsz);

@@ -143,48 +143,74 @@ TEST_F(DaoRecordsetTest, BulkAppendStoresEveryRowWithItsNulls) {
   EXPECT_EQ(VT_NULL, rs.GetFieldValue(1).vt);
 }
 
-TEST_F(DaoRecordsetTest, ARowTheFileRefusesIsNeverReportedAsStored) {
+TEST_F(DaoRecordsetTest, ARowTheFileRefusesIsTheOnlyOneLostAndNamed) {
   CDaoTableDef td(&m_db);
   td.Open("Zahlen");
   MakeIndex(td, "Eindeutig", {{"N", FALSE}}, TRUE);
   CDaoRecordset rs(&m_db);
   rs.Open(&td);
   // Rows 1 to 3 are new, row 4 repeats N = 2 (already in the table), row 5 is new.
-  DaoFailure failure;
+  std::vector<DaoFailure> failures;
   for (const char* value : {"10", "11", "12", "2", "13"}) {
-    failure = DaoError([&] {
+    DaoFailure failure = DaoError([&] {
       rs.AddNew();
       rs.SetFieldValue(0, value);
       rs.Update();
     });
-    if (failure.lCode != 0) break;
+    if (failure.lCode != 0) failures.push_back(failure);
   }
-  if (failure.lCode == 0) failure = DaoError([&] { rs.Close(); });
-  EXPECT_EQ(3146, failure.lCode);
-  // The record named first not stored, and every one before it is in the table.
-  int nAt = failure.strDescription.Find("Datensatz ");
-  ASSERT_NE(-1, nAt) << (LPCSTR)failure.strDescription;
-  long lFirstLost = atol((LPCSTR)failure.strDescription + nAt + 10);
-  EXPECT_GE(lFirstLost, 1);
-  EXPECT_LE(lFirstLost, 4);
   rs.Close();
+  ASSERT_EQ(1u, failures.size());
+  EXPECT_EQ(3146, failures[0].lCode);
+  EXPECT_NE(-1, failures[0].strDescription.Find("Der Datensatz 4 wurde nicht gespeichert"))
+      << (LPCSTR)failures[0].strDescription;
   CDaoRecordset check(&m_db);
   check.Open(dbOpenSnapshot, "select count(*) as C from Zahlen where N >= 10");
-  COleVariant count = check.GetFieldValue(0);
-  count.ChangeType(VT_I4);
-  EXPECT_EQ(lFirstLost - 1, count.lVal);
+  EXPECT_EQ(4, check.GetFieldValue(0).lVal);
 }
 
-TEST_F(DaoRecordsetTest, RowsAppendedToAFileThatVanishedAreReportedAsNotStored) {
+TEST_F(DaoRecordsetTest, AppendedRowsKeepDefaultsAndNullsAndFollowTheCallersTransaction) {
+  m_db.Execute("create table D (A integer default 7, B varchar(10) default 'x', C integer)");
+  CDaoRecordset rs(&m_db);
+  rs.Open(dbOpenTable, "D");
+  rs.AddNew();   // A and B not set: their defaults
+  rs.SetFieldValue("C", "1");
+  rs.Update();
+  rs.AddNew();   // A set to NULL: NULL
+  rs.SetFieldValueNull(0);
+  rs.SetFieldValue("B", "Grüße");
+  rs.SetFieldValue("C", "2");
+  rs.Update();
+  m_db.m_pWorkspace->BeginTrans();
+  rs.AddNew();
+  rs.SetFieldValue("C", "3");
+  rs.Update();
+  rs.Close();
+  m_db.m_pWorkspace->Rollback();
+
+  rs.Open(dbOpenSnapshot, "select A, B, C from D order by C");
+  EXPECT_EQ(7, rs.GetFieldValue(0).lVal);
+  EXPECT_EQ(CString("x"), TextOf(rs.GetFieldValue(1)));
+  rs.MoveNext();
+  EXPECT_EQ(VT_NULL, rs.GetFieldValue(0).vt);
+  EXPECT_EQ(CString("Grüße"), TextOf(rs.GetFieldValue(1)));
+  rs.MoveNext();
+  EXPECT_TRUE(rs.IsEOF());
+  // Text is UTF-8 in the file, as every SQLite program reads it.
+  std::ifstream file(m_file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, bytes.find("Gr\xC3\xBC\xC3\x9F" "e"));
+}
+
+TEST_F(DaoRecordsetTest, AFileWithPendingRowsCannotBeDeletedAndKeepsThem) {
   CDaoRecordset rs(&m_db);
   rs.Open(dbOpenTable, "Zahlen");
   rs.AddNew();
   rs.SetFieldValue(0, "77");
   rs.Update();
-  ASSERT_TRUE(DeleteFileA(m_file.c_str()));
-  DaoFailure failure = DaoError([&] { rs.Close(); });
-  // The driver may notice first (3146) or the engine's check after it (3024).
-  EXPECT_TRUE(failure.lCode == 3024 || failure.lCode == 3146) << failure.lCode;
-  EXPECT_NE(-1, failure.strDescription.Find("nicht gespeichert")) << (LPCSTR)failure.strDescription;
-  EXPECT_FALSE(rs.IsOpen());
+  EXPECT_FALSE(DeleteFileA(m_file.c_str()));
+  rs.Close();
+  CDaoRecordset check(&m_db);
+  check.Open(dbOpenSnapshot, "select N from Zahlen where N = 77");
+  EXPECT_FALSE(check.IsEOF());
 }
