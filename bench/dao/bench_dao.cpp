@@ -61,7 +61,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: bench_dao <database file> <rows> [<csv file>]\n");
     return 2;
   }
-  printf("machine load at start: %s\n", qobench::MachineLoad().c_str());
   long lRows = qobench::CountArgument(argc, argv, 2, 0, 20000000);
   DeleteFileA(argv[1]);
 
@@ -164,7 +163,6 @@ int main(int argc, char** argv) {
     printf("check: stored %ld of %ld rows, read %ld, values of a wrong type %ld, checksum %016llx %s %016llx: %s\n",
            lStored, lRows, lRead, lWrongType, readBack.h, readBack.h == written.h ? "=" : "<>", written.h,
            bOk ? "ok" : "FAILED");
-    printf("machine load at end: %s\n", qobench::MachineLoad().c_str());
     return bOk ? 0 : 1;
   } catch (CDaoException* e) {
     fprintf(stderr, "failed: %s\n", e->m_pErrorInfo != NULL ? (LPCSTR)e->m_pErrorInfo->m_strDescription : "?");
