@@ -1,7 +1,8 @@
-// Reading speed of the workbook reader: a 100,000-row x 10-column workbook
+// Speed of the workbook reader and writer: a 100,000-row x 10-column workbook
 // (text, shared and repeated text, numbers, dates, booleans) read row by
 // row with every cell touched, beside python3-openpyxl reading the same file
-// in read-only mode. The workbook is written by python3-xlsxwriter when it
+// in read-only mode; then the same rows written by the writer, beside
+// openpyxl's write-only mode writing the same values (natively). The workbook is written by python3-xlsxwriter when it
 // is missing (natively, with `rows` rows; under Wine, run the native
 // benchmark first or pass a file).
 //
@@ -10,6 +11,7 @@
 // bench/run-native-and-wine.sh.
 #include "CQoException.h"
 #include "CQoXlsxReader.h"
+#include "CQoXlsxWriter.h"
 #include "BenchMeasure.h"
 
 #include <cstdio>
@@ -55,6 +57,18 @@ rows = 0
 for row in wb.worksheets[0].iter_rows(values_only=True):
     rows += 1
 print('openpyxl (read-only): %d rows in %.2f s' % (rows, time.perf_counter() - t))
+)";
+
+char const writeOnly[] = R"(import sys, time, openpyxl
+src = openpyxl.load_workbook(sys.argv[1], read_only=True)
+rows = [list(r) for r in src.worksheets[0].iter_rows(values_only=True)]
+t = time.perf_counter()
+wb = openpyxl.Workbook(write_only=True)
+ws = wb.create_sheet('Tabelle1')
+for r in rows:
+    ws.append(r)
+wb.save(sys.argv[2])
+print('openpyxl (write-only): %d rows in %.2f s = %.0f rows/s' % (len(rows), time.perf_counter() - t, len(rows) / (time.perf_counter() - t)))
 )";
 
 int RunPython(char const *script, std::string const &args)
@@ -116,6 +130,41 @@ int main(int argc, char **argv)
         return 1;
     }
     qobench::PrintPeakMemory("reading");
+    std::string written = path + ".out.xlsx";
+    try {
+        // The rows in memory first: only the writing is timed.
+        CQoXlsxReader xlsx;
+        xlsx.Open(path.c_str());
+        xlsx.OpenSheet(0);
+        std::vector<std::vector<CQoXlsxReader::Cell>> table;
+        for (std::vector<CQoXlsxReader::Cell> row; xlsx.NextRow(row);)
+            table.push_back(row);
+        for (int round = 0; round < 3; ++round) {
+            Stopwatch watch;
+            CQoXlsxWriter book;
+            book.Open(written.c_str());
+            book.BeginSheet("Tabelle1");
+            for (auto const &row : table) {
+                for (CQoXlsxReader::Cell const &cell : row) {
+                    switch (cell.type) {
+                    case CQoXlsxReader::Cell::typeNumber: book.AddNumber(cell.number); break;
+                    case CQoXlsxReader::Cell::typeDate: book.AddDate(cell.number); break;
+                    case CQoXlsxReader::Cell::typeBoolean: book.AddBoolean(cell.number != 0); break;
+                    case CQoXlsxReader::Cell::typeText: book.AddText(cell.text.Str()); break;
+                    default: book.AddEmpty(); break;
+                    }
+                }
+                book.EndRow();
+            }
+            book.Commit();
+            double seconds = watch.Wall();
+            std::printf("CQoXlsxWriter: %zu rows in %.2f s = %.0f rows/s (CPU %.2f s), %.1f MB\n", table.size(), seconds,
+                        double(table.size()) / seconds, watch.Cpu(), double(std::filesystem::file_size(written)) / 1e6);
+        }
+    } catch (CQoException const &e) {
+        std::printf("error: %s\n", e.Message());
+        return 1;
+    }
 #ifndef _WIN32
     for (int round = 0; round < 2; ++round) {
         Stopwatch watch;
@@ -124,6 +173,10 @@ int main(int argc, char **argv)
             std::printf("python3-openpyxl did not run\n");
         std::printf("  (process %.2f s, CPU %.2f s)\n", watch.Wall(), qobench::ChildCpuSeconds() - childCpu);
     }
+    if (RunPython(writeOnly, path + " " + written + ".peer.xlsx") != 0)
+        std::printf("python3-openpyxl did not write\n");
+    std::filesystem::remove(written + ".peer.xlsx");
 #endif
+    std::filesystem::remove(written);
     return 0;
 }

@@ -56,6 +56,19 @@ char AnsiOf(unsigned long cp)
 
 } // namespace
 
+void QoAppendAnsiAsUtf8(std::string_view ansi, std::string &out)
+{
+    for (char ch : ansi) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x80)
+            out += ch;
+        else
+            // The five bytes the code page leaves unused stand for the control
+            // characters of their number, as Windows converts them.
+            AppendUtf8(c >= 0xA0 || !ansiHigh[c - 0x80] ? c : ansiHigh[c - 0x80], out);
+    }
+}
+
 void QoAppendUtf8AsAnsi(std::string_view utf8, std::string &out)
 {
     std::size_t i = 0, n = utf8.size();

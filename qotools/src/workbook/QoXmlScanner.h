@@ -68,3 +68,5 @@ private:
 // UTF-8 to Windows-1252: characters the code page lacks, and bytes that are
 // not UTF-8, become '?'.
 void QoAppendUtf8AsAnsi(std::string_view utf8, std::string &out);
+// Windows-1252 to UTF-8.
+void QoAppendAnsiAsUtf8(std::string_view ansi, std::string &out);
