@@ -235,6 +235,31 @@ typedef CDaoWorkbookReader*(AFXAPI* AFX_DAO_WORKBOOK_FACTORY)();
 // Registers (or with NULL removes) the factory of workbook readers.
 AFX_API void AFXAPI AfxDaoRegisterWorkbookReader(AFX_DAO_WORKBOOK_FACTORY pfnFactory);
 
+// Writing: a workbook opened with "Excel 8.0;" and not read-only (a missing or
+// empty file is a new workbook) takes tables, rows and changes like any
+// database. When the outermost transaction commits, and at Close, the
+// workbook is written anew through the registered writer if anything
+// changed: every table is a sheet named after it (a trailing '$' dropped), in
+// the workbook's order, new ones after; a sheet whose table was not changed
+// is copied cell by cell from the workbook as it was; a dropped table's sheet
+// is left out. Without a registered writer such a change raises 3000 at
+// commit. The file is replaced only when the new workbook is complete.
+class AFX_API CDaoWorkbookWriter {
+public:
+  virtual ~CDaoWorkbookWriter() {}   // gives up a workbook not committed
+  // Each raises CDaoException when the file or one of the format's limits fails it.
+  virtual void Open(LPCTSTR lpszPath) = 0;
+  virtual void BeginSheet(LPCTSTR lpszName) = 0;
+  // nType a CDaoWorkbookReader::CellType; a date is Excel's serial number.
+  virtual void AddCell(int nType, double dValue, LPCTSTR lpszText, int nTextLength) = 0;
+  virtual void EndRow() = 0;
+  // Finishes the workbook and puts it in the place of the file.
+  virtual void Commit() = 0;
+};
+
+typedef CDaoWorkbookWriter*(AFXAPI* AFX_DAO_WORKBOOK_WRITER_FACTORY)();
+AFX_API void AFXAPI AfxDaoRegisterWorkbookWriter(AFX_DAO_WORKBOOK_WRITER_FACTORY pfnFactory);
+
 // --- CDaoWorkspace ---------------------------------------------------------------------
 
 // A workspace groups the databases opened in it, and its transactions cover

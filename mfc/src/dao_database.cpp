@@ -250,6 +250,17 @@ void OpenSqlite(Engine& engine, LPCTSTR lpszName, const CString& strPassword, BO
 void OpenEngine(Engine& engine, LPCTSTR lpszName, BOOL bReadOnly, LPCTSTR lpszConnect) {
   CString strConnect = lpszConnect != NULL ? lpszConnect : "";
   ProbeResult kind = Probe(lpszName, &engine.nJetVersion);
+  if (strConnect.Left(6).CompareNoCase("Excel ") == 0 && !bReadOnly) {
+    // A workbook to write: a missing or empty file is a new one.
+    DWORD dwSizeHigh = 0;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    bool bEmpty = kind == probeOther && GetFileAttributesExA(lpszName, GetFileExInfoStandard, &data) &&
+                  data.nFileSizeLow == 0 && data.nFileSizeHigh == dwSizeHigh;
+    if (kind == probeMissing || bEmpty) {
+      OpenWorkbook(engine, lpszName, TRUE, TRUE);
+      return;
+    }
+  }
   if (kind == probeMissing) {
     CString strError;
     strError.Format("Could not find file '%s'.", lpszName);
@@ -265,7 +276,7 @@ void OpenEngine(Engine& engine, LPCTSTR lpszName, BOOL bReadOnly, LPCTSTR lpszCo
       Throw(3161, strError);
     }
     if (kind != probeZip) ThrowUnrecognized(lpszName);
-    OpenWorkbook(engine, lpszName);
+    OpenWorkbook(engine, lpszName, !bReadOnly, FALSE);
     return;
   }
   if (kind == probeSqlite) {
@@ -374,6 +385,13 @@ void CDaoDatabase::Close() {
       e->Delete();
     }
     if (!pEngine->recordsets.empty() && pEngine->recordsets.back() == pSet) pEngine->recordsets.pop_back();
+  }
+  // A workbook is written with what changed since its last write; a caller
+  // who must know that it was commits a transaction first, where a failure raises.
+  try {
+    if (pEngine->nTransDepth == 0) WriteWorkbook(*pEngine);
+  } catch (CException* e) {
+    e->Delete();
   }
   LeaveWorkspace(this);
   UnregisterOpenFile(*pEngine);
@@ -496,6 +514,7 @@ void CDaoDatabase::DeleteTableDef(LPCTSTR lpszName) {
   CString strStored;
   if (!FindTable(engine, lpszName, FALSE, &strStored)) ThrowNotInCollection(lpszName);
   if (engine.bReadOnly) ThrowReadOnly();
+  TouchTable(engine, strStored);
   Transaction transaction(engine);
   Guard([&] {
     Exec(engine, "drop table " + Quote(engine, strStored));

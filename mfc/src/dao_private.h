@@ -70,6 +70,12 @@ struct Engine {
   bool bAppending = false;
   CDaoWorkspace* pWorkspace = NULL;   // whose transactions cover this file
   CString strFullPath;      // an Access-type file's resolved path, while it is open
+  // A workbook open for writing (see WriteWorkbook): its file, its sheets'
+  // tables in the workbook's order as last written, and the tables changed since.
+  bool bWorkbookWrite = false;
+  CString strWorkbook;
+  std::vector<CString> workbookSheets;
+  std::vector<CString> touched;
 };
 
 // Access-type files open in this process. A file open on two connections
@@ -115,8 +121,14 @@ void FlushAppends(Engine& engine);
 
 // The engine's own tables in a new file.
 void MakeEngineTables(Engine& engine);
-// Copies a workbook into a temporary database (dao_workbook.cpp).
-void OpenWorkbook(Engine& engine, LPCTSTR lpszName);
+// Copies a workbook into a temporary database (dao_workbook.cpp); with
+// bWrite it stays writable, and a missing or empty file is a new workbook.
+void OpenWorkbook(Engine& engine, LPCTSTR lpszName, BOOL bWrite, BOOL bNew);
+// Records that a table of a workbook open for writing changed (its name
+// before and after a rename, a dropped one too); rows are recorded by SQLite.
+void TouchTable(Engine& engine, const CString& strTable);
+// Writes the workbook anew when a table changed since the last write.
+void WriteWorkbook(Engine& engine);
 // Raises the reason when strName is a sheet of the workbook that could not be read.
 void ThrowIfFailedSheet(Engine& engine, const CString& strName);
 
@@ -223,6 +235,8 @@ long Changes(Engine& engine);
 // Is a transaction open on the SQLite connection (the store may have ended
 // one itself after a failure such as a full disk)?
 bool InTransaction(Engine& engine);
+// Calls TouchTable for every row the connection inserts, updates or deletes.
+void WatchChanges(Engine& engine);
 
 // One prepared statement on the SQLite connection.
 class Statement {

@@ -243,6 +243,18 @@ int Statement::TypeOf(int nColumn) const {
   }
 }
 
+void WatchChanges(Engine& engine) {
+  sqlite3_update_hook(
+      engine.pSqlite,
+      [](void* pEngine, int, const char*, const char* pszTable, sqlite3_int64) {
+        Engine& e = *static_cast<Engine*>(pEngine);
+        // Rows come in runs on one table: the last one recorded is the usual answer.
+        if (!e.touched.empty() && e.touched.back() == pszTable) return;
+        TouchTable(e, FromUtf8(pszTable));
+      },
+      &engine);
+}
+
 long Changes(Engine& engine) { return (long)sqlite3_changes(engine.pSqlite); }
 
 bool InTransaction(Engine& engine) { return engine.pSqlite != NULL && !sqlite3_get_autocommit(engine.pSqlite); }

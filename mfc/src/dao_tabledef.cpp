@@ -183,6 +183,7 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fieldinfo) {
     // A field added to an existing table.
     CString strSQL = "alter table " + Quote(engine, st.strName) + " add column " + Quote(engine, field.strName) + " " +
                      strDeclared;
+    TouchTable(engine, st.strName);
     Transaction transaction(engine);
     Guard([&] {
       Exec(engine, strSQL);
@@ -204,6 +205,7 @@ void CDaoTableDef::Append() {
   if (st.fields.empty()) Throw(3264, "No field defined--cannot append TableDef or Index.");
   if (FindTable(engine, st.strName, FALSE) || FindTable(engine, st.strName, TRUE) || IsReservedName(st.strName))
     ThrowTableExists(st.strName);
+  TouchTable(engine, st.strName);
   CString strSQL = "create table " + Quote(engine, st.strName) + " (";
   for (size_t i = 0; i < st.fields.size(); ++i) {
     const FieldDef& field = st.fields[i];
@@ -273,6 +275,8 @@ void CDaoTableDef::SetName(LPCTSTR lpszName) {
   if (IsReservedName(strNew) || (!bSameTable && (FindTable(engine, strNew, FALSE) || FindTable(engine, strNew, TRUE))))
     ThrowTableExists(strNew);
   const CString strOld = st.strName;
+  TouchTable(engine, strOld);
+  TouchTable(engine, strNew);
   Transaction transaction(engine);
   Guard([&] {
     // SQLite keeps the table's indexes under names that carry the table's:

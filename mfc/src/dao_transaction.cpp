@@ -62,10 +62,12 @@ void EndLevel(Engine& engine, bool bCommit) {
     if (nLevel == 1) {
       // The store may have ended the transaction itself (a full disk): a
       // commit then raises, a rollback has nothing left to do.
-      if (bCommit)
+      if (bCommit) {
         Exec(engine, "commit");
-      else if (InTransaction(engine))
+        WriteWorkbook(engine);
+      } else if (InTransaction(engine)) {
         Exec(engine, "rollback");
+      }
       return;
     }
     CString strName = SavepointName(nLevel);

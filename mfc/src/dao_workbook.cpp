@@ -1,7 +1,8 @@
 // Workbooks: each worksheet of an .xlsx file, read through the registered
 // reader, is copied into a temporary Access-type database that the rest of
-// the engine then serves read-only. A first pass over a sheet decides each
-// field's type from its cells, a second one stores the rows.
+// the engine then serves. A first pass over a sheet decides each field's type
+// from its cells, a second one stores the rows. A workbook open for writing
+// is written anew from that database through the registered writer.
 #include "dao_private.h"
 
 #include <limits.h>
@@ -13,6 +14,7 @@
 namespace {
 
 AFX_DAO_WORKBOOK_FACTORY g_pfnWorkbookFactory = NULL;
+AFX_DAO_WORKBOOK_WRITER_FACTORY g_pfnWorkbookWriterFactory = NULL;
 
 struct ColumnKind {
   bool bNumber = false, bText = false, bBoolean = false, bDate = false;
@@ -218,19 +220,23 @@ void RemoveStaleCopies(const char* pszFolder) {
 
 void AFXAPI AfxDaoRegisterWorkbookReader(AFX_DAO_WORKBOOK_FACTORY pfnFactory) { g_pfnWorkbookFactory = pfnFactory; }
 
+void AFXAPI AfxDaoRegisterWorkbookWriter(AFX_DAO_WORKBOOK_WRITER_FACTORY pfnFactory) {
+  g_pfnWorkbookWriterFactory = pfnFactory;
+}
+
 namespace qodao {
 
-void OpenWorkbook(Engine& engine, LPCTSTR lpszName) {
-  if (g_pfnWorkbookFactory == NULL) {
+void OpenWorkbook(Engine& engine, LPCTSTR lpszName, BOOL bWrite, BOOL bNew) {
+  if (g_pfnWorkbookFactory == NULL && !bNew) {
     CString strError;
     strError.Format("Unrecognized database format '%s': Excel-Arbeitsmappen liest diese Datenbank-Engine nur, wenn "
                     "ein Leser für Arbeitsmappen angemeldet ist.",
                     lpszName);
     Throw(3343, strError);
   }
-  std::unique_ptr<CDaoWorkbookReader> reader(g_pfnWorkbookFactory());
-  if (!reader) Throw(3343, "Der Leser für Arbeitsmappen konnte nicht angelegt werden.");
-  reader->Open(lpszName);
+  std::unique_ptr<CDaoWorkbookReader> reader(bNew ? NULL : g_pfnWorkbookFactory());
+  if (!reader && !bNew) Throw(3343, "Der Leser für Arbeitsmappen konnte nicht angelegt werden.");
+  if (reader) reader->Open(lpszName);
 
   char szFolder[MAX_PATH] = {0};
   DWORD nFolder = GetTempPathA(MAX_PATH, szFolder);
@@ -242,12 +248,13 @@ void OpenWorkbook(Engine& engine, LPCTSTR lpszName) {
     Throw(3000, "Für die Arbeitsmappe konnte keine temporäre Datei angelegt werden.");
   OpenSqliteFile(engine, engine.strTempFile, openScratch);
   MakeEngineTables(engine);
-  int nSheets = reader->GetSheetCount();
+  int nSheets = reader ? reader->GetSheetCount() : 0;
   if (nSheets < 0 || nSheets > kMaxObjects) Throw(3161, "Die Arbeitsmappe meldet eine ungültige Zahl von Blättern.");
   // A sheet the engine cannot take costs only itself: the others are read,
   // and naming it later raises what went wrong with it.
   for (int i = 0; i < nSheets; ++i) {
     CString strTable = reader->GetSheetName(i) + "$";
+    engine.workbookSheets.push_back(strTable);
     try {
       ImportSheet(engine, *reader, i);
     } catch (CDaoException* e) {
@@ -268,8 +275,173 @@ void OpenWorkbook(Engine& engine, LPCTSTR lpszName) {
       }
     }
   }
+  if (bWrite) {
+    engine.bWorkbookWrite = true;
+    engine.strWorkbook = lpszName;
+    WatchChanges(engine);
+    return;
+  }
   Guard([&] { Exec(engine, "PRAGMA query_only = 1"); });
   engine.bReadOnly = TRUE;
+}
+
+void TouchTable(Engine& engine, const CString& strTable) {
+  if (!engine.bWorkbookWrite) return;
+  for (const CString& strTouched : engine.touched)
+    if (strTouched.CompareNoCase(strTable) == 0) return;
+  engine.touched.push_back(strTable);
+}
+
+namespace {
+
+// A sheet's name for a table: "Kunden$" and "Kunden" are the sheet Kunden.
+CString SheetOf(const CString& strTable) {
+  return strTable.Right(1) == "$" && strTable.GetLength() > 1 ? strTable.Left(strTable.GetLength() - 1) : strTable;
+}
+
+bool Contains(const std::vector<CString>& names, const CString& strName) {
+  for (const CString& str : names)
+    if (str.CompareNoCase(strName) == 0) return true;
+  return false;
+}
+
+// Excel's serial number of an OLE date (the inverse of OleDateOfSerial).
+double SerialOfOleDate(double dDate) { return dDate >= 1 && dDate < 61 ? dDate - 1 : dDate; }
+
+void WriteTable(Engine& engine, CDaoWorkbookWriter& writer, const CString& strTable) {
+  std::vector<FieldDef> fields = TableFields(engine, strTable);
+  for (const FieldDef& field : fields)
+    writer.AddCell(CDaoWorkbookReader::cellText, 0, field.strName, field.strName.GetLength());
+  writer.EndRow();
+  Cursor rows(engine, "select * from " + Quote(engine, strTable));
+  if (rows.Columns().size() != fields.size())
+    Throw(3000, "Die Tabelle '" + strTable + "' hat andere Spalten als beschrieben.");
+  COleVariant var;
+  while (rows.Next()) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      ToVariant(fields[i], rows.Get(i), var);
+      switch (var.vt) {
+      case VT_NULL:
+      case VT_EMPTY: writer.AddCell(CDaoWorkbookReader::cellEmpty, 0, "", 0); break;
+      case VT_BOOL: writer.AddCell(CDaoWorkbookReader::cellBoolean, var.boolVal ? 1 : 0, "", 0); break;
+      case VT_DATE: writer.AddCell(CDaoWorkbookReader::cellDate, SerialOfOleDate(var.date), "", 0); break;
+      case VT_BSTR: {
+        const Value& value = rows.Get(i);
+        writer.AddCell(CDaoWorkbookReader::cellText, 0, value.bytes.c_str(), (int)value.bytes.size());
+        break;
+      }
+      case VT_ARRAY | VT_UI1: {
+        // Binary values as their bytes in hex: a cell holds no bytes.
+        const Value& value = rows.Get(i);
+        CString strHex;
+        for (unsigned char c : value.bytes) {
+          char sz[3];
+          wsprintfA(sz, "%02X", c);
+          strHex += sz;
+        }
+        writer.AddCell(CDaoWorkbookReader::cellText, 0, strHex, strHex.GetLength());
+        break;
+      }
+      default: {
+        COleVariant number;
+        if (FAILED(VariantChangeTypeEx(&number, &var, LOCALE_INVARIANT, 0, VT_R8)))
+          Throw(3000, "Ein Wert der Tabelle '" + strTable + "' ist keine Zahl.");
+        writer.AddCell(CDaoWorkbookReader::cellNumber, number.dblVal, "", 0);
+        break;
+      }
+      }
+    }
+    writer.EndRow();
+  }
+}
+
+void CopySheet(CDaoWorkbookReader& reader, CDaoWorkbookWriter& writer, int nSheet) {
+  reader.OpenSheet(nSheet);
+  int nColumns = reader.GetColumnCount();
+  int nType = 0;
+  double dValue = 0;
+  CString strText;
+  while (reader.NextRow()) {
+    for (int c = 0; c < nColumns; ++c) {
+      reader.GetCell(c, nType, dValue, strText);
+      writer.AddCell(nType, dValue, strText, strText.GetLength());
+    }
+    writer.EndRow();
+  }
+}
+
+} // namespace
+
+void WriteWorkbook(Engine& engine) {
+  if (!engine.bWorkbookWrite || engine.touched.empty()) return;
+  if (g_pfnWorkbookWriterFactory == NULL)
+    Throw(3000, "Die Arbeitsmappe '" + engine.strWorkbook +
+                    "' kann nicht geschrieben werden: kein Schreiber für Arbeitsmappen ist angemeldet.");
+  // Which sheet comes from where: a table changed since the last write (or
+  // new) from the database, an unchanged one, and a sheet that could not be
+  // read as a table, as the workbook has it.
+  std::vector<CString> tables = ObjectNames(engine, FALSE);
+  struct Sheet {
+    CString strName;
+    CString strTable;   // from the database; "" copies it from the workbook
+  };
+  std::vector<Sheet> sheets;
+  auto claimed = [&](const CString& strSheet) {
+    for (const Sheet& sheet : sheets)
+      if (sheet.strName.CompareNoCase(strSheet) == 0) return true;
+    return false;
+  };
+  // A changed or new table whose sheet the workbook has takes its place there.
+  auto changedTableOf = [&](const CString& strSheet) -> CString {
+    for (const CString& strTable : tables)
+      if (SheetOf(strTable).CompareNoCase(strSheet) == 0 &&
+          (Contains(engine.touched, strTable) || !Contains(engine.workbookSheets, strTable)))
+        return strTable;
+    return CString();
+  };
+  for (const CString& strOld : engine.workbookSheets) {
+    CString strSheet = SheetOf(strOld);
+    if (claimed(strSheet)) continue;
+    CString strChanged = changedTableOf(strSheet);
+    bool bFailed = false;
+    for (const SheetFailure& failure : engine.sheetFailures) bFailed = bFailed || failure.strTable.CompareNoCase(strOld) == 0;
+    if (!strChanged.IsEmpty()) sheets.push_back({strSheet, strChanged});
+    else if (Contains(tables, strOld) || (bFailed && !Contains(engine.touched, strOld))) sheets.push_back({strSheet, CString()});
+    // else: its table was dropped; so is the sheet.
+  }
+  for (const CString& strTable : tables)
+    if (!claimed(SheetOf(strTable))) sheets.push_back({SheetOf(strTable), strTable});
+  if (sheets.empty())
+    Throw(3000, "Die Arbeitsmappe '" + engine.strWorkbook + "' hätte keine Tabelle mehr; Excel braucht mindestens eine.");
+
+  std::unique_ptr<CDaoWorkbookWriter> writer(g_pfnWorkbookWriterFactory());
+  if (!writer) Throw(3000, "Der Schreiber für Arbeitsmappen konnte nicht angelegt werden.");
+  writer->Open(engine.strWorkbook);
+  {
+    std::unique_ptr<CDaoWorkbookReader> reader;
+    for (const Sheet& sheet : sheets) {
+      writer->BeginSheet(sheet.strName);
+      if (!sheet.strTable.IsEmpty()) {
+        WriteTable(engine, *writer, sheet.strTable);
+        continue;
+      }
+      if (!reader) {
+        if (g_pfnWorkbookFactory == NULL) Throw(3000, "Kein Leser für Arbeitsmappen ist angemeldet.");
+        reader.reset(g_pfnWorkbookFactory());
+        reader->Open(engine.strWorkbook);
+      }
+      int nSheet = -1;
+      for (int i = 0; i < reader->GetSheetCount() && nSheet < 0; ++i)
+        if (reader->GetSheetName(i).CompareNoCase(sheet.strName) == 0) nSheet = i;
+      if (nSheet < 0) Throw(3000, "Das Blatt '" + sheet.strName + "' fehlt in der Arbeitsmappe.");
+      CopySheet(*reader, *writer, nSheet);
+    }
+  }   // the workbook is read no more: it can be replaced
+  writer->Commit();
+  engine.workbookSheets.clear();
+  for (const Sheet& sheet : sheets)
+    engine.workbookSheets.push_back(sheet.strTable.IsEmpty() ? sheet.strName + "$" : sheet.strTable);
+  engine.touched.clear();
 }
 
 void ThrowIfFailedSheet(Engine& engine, const CString& strName) {

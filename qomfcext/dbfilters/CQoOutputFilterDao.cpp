@@ -7,6 +7,7 @@
 #include "CQoPasswortDlg.h"
 #include "QoDaoError.h"
 #include "QoSqlName.h"
+#include "QoWorkbookReader.h"
 #include "resource.h"
 
 #include <climits>
@@ -59,8 +60,10 @@ bool IsDeviceName(const char* path)
 CQoOutputFilterDao::CQoOutputFilterDao(CQoFile::fileType type)
     : m_pRecordset(NULL), m_database(&m_workspace), m_pOwnFile(NULL), m_bRowFailed(false), m_lRecord(0)
 {
-    if (type == CQoFile::typeExcel)
+    if (type == CQoFile::typeExcel) {
         m_strConnectPrefix = "Excel 8.0;";
+        QoRegisterWorkbookReader();
+    }
 }
 
 CQoOutputFilterDao::~CQoOutputFilterDao()
@@ -171,6 +174,10 @@ void CQoOutputFilterDao::UseFile(CQoFile* file, bool)
     for (;;) {
         try {
             m_database.Open(path, FALSE, FALSE, m_strConnectPrefix + m_strPassword);
+            // A workbook is written anew and put in the file's place: no
+            // handle of ours may keep the file open.
+            if (!m_strConnectPrefix.IsEmpty() && file == m_pOwnFile)
+                file->Close();
             return;
         } catch (CDaoException* e) {
             long code = QoDaoCode(e);

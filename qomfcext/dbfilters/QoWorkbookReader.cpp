@@ -4,6 +4,7 @@
 
 #include <CQoException.h>
 #include <CQoXlsxReader.h>
+#include <CQoXlsxWriter.h>
 
 #include <cstring>
 #include <vector>
@@ -58,9 +59,56 @@ private:
     std::vector<CQoXlsxReader::Cell> m_row;
 };
 
+class CXlsxWorkbookWriter : public CDaoWorkbookWriter
+{
+public:
+    void Open(LPCTSTR path) override
+    {
+        CString name = path;
+        name.MakeLower();
+        if (name.GetLength() >= 4 && name.Right(4) == ".xls")
+            AfxThrowDaoError(3000, "Arbeitsmappen im alten Excel-Format (.xls) schreibt diese Version nicht; "
+                                   "w\xE4hlen Sie eine .xlsx-Datei.");
+        Guard([&] { m_writer.Open(path); });
+    }
+    void BeginSheet(LPCTSTR name) override { Guard([&] { m_writer.BeginSheet(name); }); }
+    void AddCell(int type, double value, LPCTSTR text, int length) override
+    {
+        Guard([&] {
+            switch (type) {
+            case CDaoWorkbookReader::cellNumber: m_writer.AddNumber(value); break;
+            case CDaoWorkbookReader::cellBoolean: m_writer.AddBoolean(value != 0); break;
+            case CDaoWorkbookReader::cellDate: m_writer.AddDate(value); break;
+            case CDaoWorkbookReader::cellText:
+            case CDaoWorkbookReader::cellError: m_writer.AddText(std::string_view(text, length > 0 ? (size_t)length : 0)); break;
+            default: m_writer.AddEmpty(); break;
+            }
+        });
+    }
+    void EndRow() override { Guard([&] { m_writer.EndRow(); }); }
+    void Commit() override { Guard([&] { m_writer.Commit(); }); }
+
+private:
+    template <typename F> static void Guard(F&& f)
+    {
+        try {
+            f();
+        } catch (const CQoException& e) {
+            AfxThrowDaoError(3000, e.Message());
+        }
+    }
+
+    CQoXlsxWriter m_writer;
+};
+
 CDaoWorkbookReader* AFXAPI MakeReader()
 {
     return new CXlsxWorkbookReader;
+}
+
+CDaoWorkbookWriter* AFXAPI MakeWriter()
+{
+    return new CXlsxWorkbookWriter;
 }
 
 } // namespace
@@ -70,6 +118,7 @@ void QoRegisterWorkbookReader()
     static bool registered = false;
     if (!registered) {
         AfxDaoRegisterWorkbookReader(&MakeReader);
+        AfxDaoRegisterWorkbookWriter(&MakeWriter);
         registered = true;
     }
 }

@@ -325,6 +325,47 @@ open(os.path.join(folder, 'alt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\x1a
     EXPECT_FALSE(old.FirstRow());
 }
 
+// The output with the Excel type writes its table as a sheet: into a new
+// workbook, and into one that keeps its other sheets while the table's is
+// replaced; openpyxl reads every cell back.
+TEST(DaoFilters, TheExcelOutputWritesItsTableAsASheet)
+{
+    PeerFolder folder;
+    if (!folder.Usable() || !RunPython(folder, "write", R"PY(
+import openpyxl
+wb = openpyxl.Workbook()
+wb.active.title = 'Alt'
+wb.active.append(['x', 1.5])
+wb.create_sheet('T').append(['wird ersetzt'])
+wb.save(os.path.join(folder, 'vorhanden.xlsx'))
+)PY"))
+        PEER_UNAVAILABLE();
+    for (const char* name : {"neu.xlsx", "vorhanden.xlsx"}) {
+        SCOPED_TRACE(name);
+        CQoOutputFilterDao out(CQoFile::typeExcel);
+        DefineT(out);
+        out.UseDB(folder.Path(name).c_str());
+        ASSERT_TRUE(out.Init());
+        WriteRows(out, {{"M\xFCller & S\xF6hne", "42", "k1"}, {"", "-7", ""}});
+        out.ReleaseDB();
+    }
+    ASSERT_TRUE(RunPython(folder, "read", R"PY(
+import openpyxl
+out = []
+for name in ('neu.xlsx', 'vorhanden.xlsx'):
+    wb = openpyxl.load_workbook(os.path.join(folder, name))
+    for ws in wb.worksheets:
+        rows = [[c.value for c in row] for row in ws.iter_rows()]
+        out.append(name + ' ' + ws.title + ' ' + repr(rows))
+open(os.path.join(folder, 'read.txt'), 'w', encoding='cp1252').write('\n'.join(out))
+)PY"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "neu.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ['', -7, '']]",
+                  "vorhanden.xlsx Alt [['x', 1.5]]",
+                  "vorhanden.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ['', -7, '']]"}),
+              ReadPeerLines(folder.Path("read.txt")));
+}
+
 // A cell longer than Excel takes and numbers that 15 digits do not tell
 // apart reach the conversion whole, in a column of numbers and in one of
 // mixed kinds; a cell longer than the engine reads back as one value (32 Mi
