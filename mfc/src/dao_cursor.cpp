@@ -202,9 +202,11 @@ long ExecuteWith(Engine& engine, const CString& strSQL, const std::vector<Value>
   if (engine.kind != kindSqlite) ThrowReadOnly();   // an Access file is read only
   Statement statement(engine, strSQL);
   for (size_t i = 0; i < params.size(); ++i) statement.Bind((int)(i + 1), params[i], binary[i]);
+  long long llBefore = TotalChanges(engine);
   while (statement.Step()) {
   }
-  return Changes(engine);
+  long long llChanged = TotalChanges(engine) - llBefore;
+  return llChanged > LONG_MAX ? LONG_MAX : (long)llChanged;
 }
 
 } // namespace qodao

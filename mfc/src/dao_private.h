@@ -231,7 +231,9 @@ void CloseSqlite(Engine& engine);
 [[noreturn]] void ThrowSqlite(Engine& engine, long lFirstNotStored = -1);
 // Runs one statement without a result on either connection; the rows it changed.
 long Exec(Engine& engine, const CString& strSQL);
-long Changes(Engine& engine);
+// Rows inserted, updated or deleted on the connection so far (a statement's
+// are the difference: SQLite's own count of the last statement is stale after DDL).
+long long TotalChanges(Engine& engine);
 // Is a transaction open on the SQLite connection (the store may have ended
 // one itself after a failure such as a full disk)?
 bool InTransaction(Engine& engine);

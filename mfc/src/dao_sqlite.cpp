@@ -110,9 +110,11 @@ long Exec(Engine& engine, const CString& strSQL) {
     return 0;
   }
   Statement statement(engine, strSQL);
+  long long llBefore = TotalChanges(engine);
   while (statement.Step()) {
   }
-  return sqlite3_changes(engine.pSqlite);
+  long long llChanged = TotalChanges(engine) - llBefore;
+  return llChanged > LONG_MAX ? LONG_MAX : (long)llChanged;
 }
 
 Statement::Statement(Engine& engine, const CString& strSQL) : m_engine(engine) {
@@ -255,7 +257,7 @@ void WatchChanges(Engine& engine) {
       &engine);
 }
 
-long Changes(Engine& engine) { return (long)sqlite3_changes(engine.pSqlite); }
+long long TotalChanges(Engine& engine) { return (long long)sqlite3_total_changes64(engine.pSqlite); }
 
 bool InTransaction(Engine& engine) { return engine.pSqlite != NULL && !sqlite3_get_autocommit(engine.pSqlite); }
 

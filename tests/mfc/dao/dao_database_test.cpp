@@ -87,6 +87,8 @@ TEST_F(DaoDatabaseTest, ExecuteRunsActionStatementsAndRaisesOnFailure) {
   m_db.Execute("insert into T (A) select A + 1 from T");
   m_db.Execute("update T set A = A * 10");
   EXPECT_EQ(2, m_db.GetRecordsAffected());
+  m_db.Execute("create index I on T (A)");   // changes no record
+  EXPECT_EQ(0, m_db.GetRecordsAffected());
   m_db.Execute("update T set A = A + 1 where A = 'x;y';  ");
   const struct { const char* pszSQL; long lCode; } cases[] = {
       {"das ist kein SQL", 3146}, {"select * from T", 3065}, {"update T set A = 0; delete from T", 3142}};
