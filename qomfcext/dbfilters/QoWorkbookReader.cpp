@@ -4,9 +4,10 @@
 
 #include <CQoException.h>
 #include <CQoXlsxReader.h>
-#include <CQoXlsxWriter.h>
+#include <CQoWorkbookWriter.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -64,29 +65,27 @@ class CXlsxWorkbookWriter : public CDaoWorkbookWriter
 public:
     void Open(LPCTSTR path) override
     {
-        CString name = path;
-        name.MakeLower();
-        if (name.GetLength() >= 4 && name.Right(4) == ".xls")
-            AfxThrowDaoError(3000, "Arbeitsmappen im alten Excel-Format (.xls) schreibt diese Version nicht; "
-                                   "w\xE4hlen Sie eine .xlsx-Datei.");
-        Guard([&] { m_writer.Open(path); });
+        Guard([&] {
+            m_writer = CQoWorkbookWriter::ForFile(path);
+            m_writer->Open(path);
+        });
     }
-    void BeginSheet(LPCTSTR name) override { Guard([&] { m_writer.BeginSheet(name); }); }
+    void BeginSheet(LPCTSTR name) override { Guard([&] { m_writer->BeginSheet(name); }); }
     void AddCell(int type, double value, LPCTSTR text, int length) override
     {
         Guard([&] {
             switch (type) {
-            case CDaoWorkbookReader::cellNumber: m_writer.AddNumber(value); break;
-            case CDaoWorkbookReader::cellBoolean: m_writer.AddBoolean(value != 0); break;
-            case CDaoWorkbookReader::cellDate: m_writer.AddDate(value); break;
+            case CDaoWorkbookReader::cellNumber: m_writer->AddNumber(value); break;
+            case CDaoWorkbookReader::cellBoolean: m_writer->AddBoolean(value != 0); break;
+            case CDaoWorkbookReader::cellDate: m_writer->AddDate(value); break;
             case CDaoWorkbookReader::cellText:
-            case CDaoWorkbookReader::cellError: m_writer.AddText(std::string_view(text, length > 0 ? (size_t)length : 0)); break;
-            default: m_writer.AddEmpty(); break;
+            case CDaoWorkbookReader::cellError: m_writer->AddText(std::string_view(text, length > 0 ? (size_t)length : 0)); break;
+            default: m_writer->AddEmpty(); break;
             }
         });
     }
-    void EndRow() override { Guard([&] { m_writer.EndRow(); }); }
-    void Commit() override { Guard([&] { m_writer.Commit(); }); }
+    void EndRow() override { Guard([&] { m_writer->EndRow(); }); }
+    void Commit() override { Guard([&] { m_writer->Commit(); }); }
 
 private:
     template <typename F> static void Guard(F&& f)
@@ -98,7 +97,7 @@ private:
         }
     }
 
-    CQoXlsxWriter m_writer;
+    std::unique_ptr<CQoWorkbookWriter> m_writer;
 };
 
 CDaoWorkbookReader* AFXAPI MakeReader()

@@ -23,39 +23,41 @@
 // 16,777,216 different texts.
 #pragma once
 
-#include "CQoString.h"
+#include "CQoWorkbookWriter.h"
 #include "QoToolsApi.h"
 
 #include <memory>
 #include <string_view>
 
-class QOTOOLS_API CQoXlsxWriter {
+class QOTOOLS_API CQoXlsxWriter : public CQoWorkbookWriter {
 public:
     static constexpr long maxRows = 1048576;
     static constexpr int maxColumns = 16384;
-    static constexpr int maxCellText = 32767;
 
     CQoXlsxWriter();
-    ~CQoXlsxWriter();   // abandons an uncommitted workbook
+    ~CQoXlsxWriter() override;   // abandons an uncommitted workbook
     CQoXlsxWriter(CQoXlsxWriter const &) = delete;
     CQoXlsxWriter &operator=(CQoXlsxWriter const &) = delete;
 
+    long MaxRows() const override { return maxRows; }
+    int MaxColumns() const override { return maxColumns; }
+
     // Starts a workbook that will replace `path`. Raises CQoException.
-    void Open(char const *path);
-    void BeginSheet(char const *name);
+    void Open(char const *path) override;
+    void BeginSheet(char const *name) override;
     // The cells of the current row, left to right.
-    void AddNumber(double value);
-    void AddText(std::string_view text);
-    void AddBoolean(bool value);
-    void AddDate(double serial);
-    void AddEmpty();
-    void EndRow();
-    void EndSheet();
+    void AddNumber(double value) override;
+    void AddText(std::string_view text) override;
+    void AddBoolean(bool value) override;
+    void AddDate(double serial) override;
+    void AddEmpty() override;
+    void EndRow() override;
+    void EndSheet() override;
     // Finishes the workbook and puts it in the place of the target.
-    void Commit();
+    void Commit() override;
     // Gives the workbook up; the target stays as it was.
-    void Abandon();
-    bool IsOpen() const;
+    void Abandon() override;
+    bool IsOpen() const override;
 
 private:
     struct Impl;

@@ -326,8 +326,8 @@ open(os.path.join(folder, 'alt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\x1a
 }
 
 // The output with the Excel type writes its table as a sheet: into a new
-// workbook, and into one that keeps its other sheets while the table's is
-// replaced; openpyxl reads every cell back.
+// workbook (.xlsx, .xls), and into one that keeps its other sheets while the
+// table's is replaced; openpyxl and xlrd read every cell back.
 TEST(DaoFilters, TheExcelOutputWritesItsTableAsASheet)
 {
     PeerFolder folder;
@@ -340,7 +340,7 @@ wb.create_sheet('T').append(['wird ersetzt'])
 wb.save(os.path.join(folder, 'vorhanden.xlsx'))
 )PY"))
         PEER_UNAVAILABLE();
-    for (const char* name : {"neu.xlsx", "vorhanden.xlsx"}) {
+    for (const char* name : {"neu.xlsx", "vorhanden.xlsx", "neu.xls"}) {
         SCOPED_TRACE(name);
         CQoOutputFilterDao out(CQoFile::typeExcel);
         DefineT(out);
@@ -350,19 +350,24 @@ wb.save(os.path.join(folder, 'vorhanden.xlsx'))
         out.ReleaseDB();
     }
     ASSERT_TRUE(RunPython(folder, "read", R"PY(
-import openpyxl
+import openpyxl, xlrd
 out = []
 for name in ('neu.xlsx', 'vorhanden.xlsx'):
     wb = openpyxl.load_workbook(os.path.join(folder, name))
     for ws in wb.worksheets:
         rows = [[c.value for c in row] for row in ws.iter_rows()]
         out.append(name + ' ' + ws.title + ' ' + repr(rows))
+wb = xlrd.open_workbook(os.path.join(folder, 'neu.xls'))
+for ws in wb.sheets():
+    rows = [[int(v) if isinstance(v, float) and v == int(v) else v for v in ws.row_values(r)] for r in range(ws.nrows)]
+    out.append('neu.xls ' + ws.name + ' ' + repr(rows))
 open(os.path.join(folder, 'read.txt'), 'w', encoding='cp1252').write('\n'.join(out))
 )PY"));
     EXPECT_EQ((std::vector<std::string>{
                   "neu.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ['', -7, '']]",
                   "vorhanden.xlsx Alt [['x', 1.5]]",
-                  "vorhanden.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ['', -7, '']]"}),
+                  "vorhanden.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ['', -7, '']]",
+                  "neu.xls T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ['', -7, '']]"}),
               ReadPeerLines(folder.Path("read.txt")));
 }
 

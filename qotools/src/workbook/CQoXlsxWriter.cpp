@@ -205,12 +205,7 @@ void CQoXlsxWriter::BeginSheet(char const *name)
     if (m.inSheet)
         EndSheet();
     std::string ansi = name ? name : "";
-    bool valid = !ansi.empty() && ansi.size() <= 31 && ansi.front() != '\'' && ansi.back() != '\'' &&
-                 ansi.find_first_of(":\\/?*[]") == std::string::npos;
-    for (char c : ansi)
-        valid = valid && static_cast<unsigned char>(c) >= 0x20;
-    if (!valid)
-        m.Fail("'" + ansi + "' ist kein g\374ltiger Name f\374r eine Excel-Tabelle: 1 bis 31 Zeichen, ohne : \\ / ? * [ ].");
+    CheckSheetName(m.target.c_str(), ansi);
     for (std::string const &other : m.sheetNamesAnsi) {
         bool same = other.size() == ansi.size();
         for (std::size_t i = 0; same && i < ansi.size(); ++i)
@@ -434,3 +429,4 @@ void CQoXlsxWriter::Commit()
 }
 
 void CQoXlsxWriter::Abandon() { m_impl->Discard(); }
+

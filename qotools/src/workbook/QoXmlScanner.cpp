@@ -56,6 +56,11 @@ char AnsiOf(unsigned long cp)
 
 } // namespace
 
+unsigned QoUnicodeOfAnsi(unsigned char c)
+{
+    return c < 0x80 || c >= 0xA0 || !ansiHigh[c - 0x80] ? c : ansiHigh[c - 0x80];
+}
+
 void QoAppendAnsiAsUtf8(std::string_view ansi, std::string &out)
 {
     for (char ch : ansi) {

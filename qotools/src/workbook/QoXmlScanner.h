@@ -68,5 +68,8 @@ private:
 // UTF-8 to Windows-1252: characters the code page lacks, and bytes that are
 // not UTF-8, become '?'.
 void QoAppendUtf8AsAnsi(std::string_view utf8, std::string &out);
+// The Unicode character of a Windows-1252 byte (the five bytes the code page
+// leaves unused stand for the control characters of their number).
+unsigned QoUnicodeOfAnsi(unsigned char c);
 // Windows-1252 to UTF-8.
 void QoAppendAnsiAsUtf8(std::string_view ansi, std::string &out);
