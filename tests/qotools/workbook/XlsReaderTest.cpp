@@ -86,8 +86,13 @@ ws.write(7, 1, 'unten')
 ws.write_boolean(7, 2, False)
 wb.add_worksheet('Zweite').write(3, 3, 'd')
 wb.close()
-for kind, name in (('excel_biff8', 'gnumeric8.xls'), ('excel_biff7', 'gnumeric5.xls')):
-    subprocess.run(['ssconvert', '--recalc', '-T', 'Gnumeric_Excel:' + kind, src, os.path.join(folder, name)],
+tiny = os.path.join(folder, 'tiny.xlsx')
+wb = xlsxwriter.Workbook(tiny)
+wb.add_worksheet('Klein').write_row(1, 1, ['kurz', 2.5, 'ä'])
+wb.close()
+for kind, source, name in (('excel_biff8', src, 'gnumeric8.xls'), ('excel_biff7', src, 'gnumeric5.xls'),
+                           ('excel_biff8', tiny, 'gnumericmini.xls')):
+    subprocess.run(['ssconvert', '--recalc', '-T', 'Gnumeric_Excel:' + kind, source, os.path.join(folder, name)],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 )";
 
@@ -97,7 +102,7 @@ for kind, name in (('excel_biff8', 'gnumeric8.xls'), ('excel_biff7', 'gnumeric5.
 char const readWorkbooks[] = R"(
 import xlrd
 from openpyxl.utils.datetime import to_excel
-for name in sys.argv[2:] if len(sys.argv) > 2 else ('xlwt1900', 'xlwt1904', 'gnumeric8', 'gnumeric5'):
+for name in ('xlwt1900', 'xlwt1904', 'gnumeric8', 'gnumeric5', 'gnumericmini'):
     book = xlrd.open_workbook(os.path.join(folder, name + '.xls'))
     out = ['biff\t%d' % book.biff_version]
     for ws in book.sheets():
@@ -196,7 +201,7 @@ TEST(XlsPeer, EveryCellReadsAsXlrdReadsIt)
     PeerFolder folder;
     if (!folder.Usable() || !RunPython(folder, "write", writeWorkbooks) || !RunPython(folder, "read", readWorkbooks))
         PEER_UNAVAILABLE();
-    for (char const *name : {"xlwt1900", "xlwt1904", "gnumeric8", "gnumeric5"}) {
+    for (char const *name : {"xlwt1900", "xlwt1904", "gnumeric8", "gnumeric5", "gnumericmini"}) {
         SCOPED_TRACE(name);
         int biff = 0;
         std::vector<PeerSheet> peer = ReadPeer(folder.Path((std::string(name) + ".peer").c_str()), biff);
@@ -307,6 +312,38 @@ chart = bof(0x20) + rec(0x000A)
 last = bof(0x10) + cell(0x0203, 65535, 255, 0, struct.pack('<d', 7)) + rec(0x000A)
 sheets = [('Hand', 0, sheet), ('Diagramm', 2, chart), ('Ecke', 0, last)]
 save('handmade.xls', build(sheets, sst))
+
+# The same stream in a container of our own: 110 allocation sectors (the
+# last one listed in a DIFAT sector), the stream in the mini stream, both
+# chains running backwards through their sectors.
+def container(stream):
+    nmini = (len(stream) + 63) // 64
+    order = list(range(nmini))[::-1]
+    mini, minifat = bytearray(64 * nmini), [0xFFFFFFFF] * 128
+    for i, m in enumerate(order):
+        mini[64 * m:64 * m + 64] = stream[64 * i:64 * i + 64].ljust(64, b'\0')
+        minifat[m] = order[i + 1] if i + 1 < nmini else 0xFFFFFFFE
+    runs = [113 + k for k in range((len(mini) + 511) // 512)][::-1]
+    fat = [0xFFFFFFFD] * 110 + [0xFFFFFFFC, 0xFFFFFFFE, 0xFFFFFFFE] + [0xFFFFFFFF] * (110 * 128 - 113)
+    for i, sct in enumerate(runs):
+        fat[sct] = runs[i + 1] if i + 1 < len(runs) else 0xFFFFFFFE
+    def entry(name, kind, child, start, size):
+        n = name.encode('utf-16-le') + b'\0\0'
+        return n.ljust(64, b'\0') + struct.pack('<HBBIII', len(n), kind, 1, 0xFFFFFFFF, 0xFFFFFFFF, child) \
+            + bytes(36) + struct.pack('<III', start, size, 0)
+    sectors = [struct.pack('<128I', *fat[128 * k:128 * k + 128]) for k in range(110)]
+    sectors.append(struct.pack('<128I', *([109] + [0xFFFFFFFF] * 126 + [0xFFFFFFFE])))
+    sectors.append(entry('Root Entry', 5, 1, runs[0], len(mini)) + entry('Workbook', 2, 0xFFFFFFFF, order[0], len(stream))
+                   + bytes(256))
+    sectors.append(struct.pack('<128I', *minifat))
+    body = {sct: bytes(mini[512 * i:512 * i + 512]).ljust(512, b'\0') for i, sct in enumerate(runs)}
+    sectors += [body[113 + k] for k in range(len(runs))]
+    header = b'\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1' + bytes(16) + struct.pack('<HHHHH', 0x3E, 3, 0xFFFE, 9, 6) + bytes(6) \
+        + struct.pack('<9I', 0, 110, 111, 0, 4096, 112, 1, 110, 1) + struct.pack('<109I', *range(109))
+    return header + b''.join(sectors)
+stream = build(sheets, sst)
+assert len(stream) < 4096
+open(os.path.join(folder, 'handmini.xls'), 'wb').write(container(stream))
 # Faults in the records.
 save('filepass.xls', build(sheets, sst, rec(0x002F, bytes(54))))
 save('longrecord.xls', build([('Hand', 0, bof(0x10) + rec(0x0203, bytes(9000)) + rec(0x000A))]))
@@ -386,6 +423,17 @@ TEST(XlsHandMade, RecordsNoWriterHereProducesRead)
         EXPECT_EQ(e.type, c.type);
         EXPECT_EQ(e.number, c.number);
         EXPECT_EQ(std::string(e.text), c.text.Str());
+    }
+
+    // The same stream from the mini stream of a container with a DIFAT sector.
+    CQoXlsReader mini;
+    mini.Open(folder.Path("handmini.xls").c_str());
+    mini.OpenSheet(0);
+    for (auto const &expected : rows) {
+        ASSERT_TRUE(mini.NextRow(row));
+        for (std::size_t c = 0; c < row.size(); ++c)
+            EXPECT_TRUE(row[c].type == expected[c].type && row[c].number == expected[c].number &&
+                        row[c].text == expected[c].text) << c;
     }
 
     reader.OpenSheet(1);
