@@ -32,60 +32,51 @@
 // Failures of the file (missing, not a workbook, an old .xls, password
 // protection, damaged zip or XML, sizes beyond the bounds) raise CQoException
 // with a German text naming the file; a failed Open leaves the reader closed.
+// CQoWorkbookReader::ForFile picks this reader or the one for .xls files.
 #pragma once
 
-#include "CQoString.h"
-#include "QoToolsApi.h"
+#include "CQoWorkbookReader.h"
 
 #include <memory>
 #include <vector>
 
-class QOTOOLS_API CQoXlsxReader {
+class QOTOOLS_API CQoXlsxReader : public CQoWorkbookReader {
 public:
-    struct Cell {
-        // The kinds carry a prefix: `number` and `text` name the values.
-        enum Type { typeEmpty = 0, typeNumber = 1, typeText = 2, typeBoolean = 3, typeDate = 4, typeError = 5 };
-        int type = typeEmpty;
-        double number = 0;     // number, boolean (0/1), date (Excel serial, 1900 system)
-        CQoString text;        // text (Windows-1252), error ("#DIV/0!")
-    };
-
     CQoXlsxReader();
-    ~CQoXlsxReader();
+    ~CQoXlsxReader() override;
     CQoXlsxReader(CQoXlsxReader const &) = delete;
     CQoXlsxReader &operator=(CQoXlsxReader const &) = delete;
 
     // --- the workbook --------------------------------------------------------
     // Opens a workbook, closing the one open before. Raises CQoException.
-    void Open(char const *path);
-    void Close();
-    bool IsOpen() const;
+    void Open(char const *path) override;
+    void Close() override;
+    bool IsOpen() const override;
     // Worksheets only (no chart sheets), in the order of the workbook.
-    int SheetCount() const;
+    int SheetCount() const override;
     // The name as the workbook gives it, in Windows-1252.
-    CQoString SheetName(int index) const;
-    // By name, ignoring case and one trailing '$'; -1 when there is none.
-    int FindSheet(char const *name) const;
+    CQoString SheetName(int index) const override;
+    // FindSheet: by name, ignoring case and one trailing '$' (the base's).
     // True when the workbook counts its dates from 1904 (they are converted).
-    bool Date1904() const;
+    bool Date1904() const override;
 
     // --- the rows of one sheet -----------------------------------------------
     // Reads the sheet's range and places the reading before its first row.
     // Raises CQoException for a damaged sheet.
-    void OpenSheet(int index);
+    void OpenSheet(int index) override;
     // The next row, ColumnCount cells; false after the last row.
     // Raises CQoException for a damaged cell (the message names it).
-    bool NextRow(std::vector<Cell> &row);
+    bool NextRow(std::vector<Cell> &row) override;
     // Places the reading before the first row again.
-    void RewindSheet();
+    void RewindSheet() override;
     // Columns and rows of the open sheet's range (0 and 0 for an empty sheet).
     // Neither moves the reading position.
-    int ColumnCount() const;
-    long RowCount();
+    int ColumnCount() const override;
+    long RowCount() override;
     // Row and column numbers (1-based, as Excel counts) of the range's top
     // left cell, for messages that point the user at a cell.
-    long FirstRowNumber() const;
-    int FirstColumnNumber() const;
+    long FirstRowNumber() const override;
+    int FirstColumnNumber() const override;
 
 private:
     struct Impl;

@@ -2,6 +2,7 @@
 
 #include "CQoException.h"
 #include "../core/QoPathParts.h"
+#include "QoNumberFormat.h"
 #include "QoXmlScanner.h"
 #include "QoZipArchive.h"
 
@@ -60,48 +61,6 @@ std::string ResolveTarget(std::string const &base, std::string const &target)
         out += (out.empty() ? "" : "/") + p;
     return out;
 }
-
-// Whether a number format shows a date or a time: it has a date or time
-// letter outside quoted text, escapes and bracketed parts (colours,
-// conditions, locales); an elapsed-time bracket such as [h] counts.
-bool IsDateFormat(std::string_view code)
-{
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        char c = code[i];
-        switch (c) {
-        case '"': {
-            std::size_t close = code.find('"', i + 1);
-            if (close == std::string_view::npos)
-                return false;
-            i = close;
-            break;
-        }
-        case '\\':
-        case '_':
-        case '*':
-            ++i;
-            break;
-        case '[': {
-            std::size_t close = code.find(']', i + 1);
-            if (close == std::string_view::npos)
-                return false;
-            std::string_view inside = code.substr(i + 1, close - i - 1);
-            if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos)
-                return true;
-            i = close;
-            break;
-        }
-        case 'd': case 'D': case 'm': case 'M': case 'y': case 'Y':
-        case 'h': case 'H': case 's': case 'S':
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
-bool IsBuiltinDateFormat(long id) { return (id >= 14 && id <= 22) || (id >= 45 && id <= 47); }
 
 bool ParseLong(std::string_view text, long &value)
 {
@@ -418,7 +377,7 @@ void CQoXlsxReader::Impl::LoadStyles(std::string const &part)
                 if (custom.size() >= maxStyles)
                     s.Fail("mehr als 65536 Zahlenformate");
                 if (s.Attribute("numFmtId", value) && ParseLong(value, id) && s.Attribute("formatCode", code))
-                    custom[id] = IsDateFormat(Decoded(code));
+                    custom[id] = qonumberformat::IsDateFormat(Decoded(code));
             } else if (s.Name() == "cellXfs") {
                 inCellXfs = !s.Empty();
             } else if (s.Name() == "xf" && inCellXfs) {
@@ -436,7 +395,7 @@ void CQoXlsxReader::Impl::LoadStyles(std::string const &part)
     xfIsDate.reserve(formats.size());
     for (long id : formats) {
         auto found = custom.find(id);
-        xfIsDate.push_back(found != custom.end() ? found->second : IsBuiltinDateFormat(id));
+        xfIsDate.push_back(found != custom.end() ? found->second : qonumberformat::IsBuiltinDateFormat(id));
     }
 }
 
@@ -680,23 +639,6 @@ CQoString CQoXlsxReader::SheetName(int index) const
     if (index < 0 || index >= SheetCount())
         CQoException::Throw(CQoException::indexError, m_impl->path.c_str());
     return CQoString(m_impl->sheets[std::size_t(index)].name);
-}
-
-int CQoXlsxReader::FindSheet(char const *name) const
-{
-    CQoString wanted(name ? name : "");
-    // A sheet may itself end in '$': the name as given wins over the one without it.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            if (wanted.IsEmpty() || wanted.GetAt(wanted.GetLength() - 1) != '$')
-                break;
-            wanted = wanted.Left(wanted.GetLength() - 1);
-        }
-        for (int i = 0; i < SheetCount(); ++i)
-            if (CQoString(m_impl->sheets[std::size_t(i)].name).CompareNoCase(wanted) == 0)
-                return i;
-    }
-    return -1;
 }
 
 void CQoXlsxReader::OpenSheet(int index)
