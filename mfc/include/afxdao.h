@@ -203,7 +203,7 @@ AFX_API void AFXAPI AfxThrowDaoError(long lErrorCode, LPCTSTR lpszDescription);
 // --- workbooks -------------------------------------------------------------------------
 
 // The MFC subset reads no spreadsheets itself: a program or library that can
-// read .xlsx workbooks registers a factory of readers, and "Excel 8.0;"
+// read workbooks (.xlsx, .xls) registers a factory of readers, and "Excel 8.0;"
 // connections are served through it. At Open the engine copies each worksheet
 // (table "<sheet>$", the first row naming the fields, each field typed by
 // what its cells hold) into a temporary Access-type database that is removed

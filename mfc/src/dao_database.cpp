@@ -267,15 +267,9 @@ void OpenEngine(Engine& engine, LPCTSTR lpszName, BOOL bReadOnly, LPCTSTR lpszCo
     Throw(3024, strError);
   }
   if (strConnect.Left(6).CompareNoCase("Excel ") == 0) {
-    CString strError;
-    if (kind == probeXls) {
-      // Both an .xls file and a password-protected workbook are compound files.
-      strError.Format("Die Datei '%s' ist eine Excel-Arbeitsmappe im alten Format (.xls) oder mit einem Kennwort "
-                      "geschützt; gelesen werden nur ungeschützte .xlsx-Arbeitsmappen.",
-                      lpszName);
-      Throw(3161, strError);
-    }
-    if (kind != probeZip) ThrowUnrecognized(lpszName);
+    // An .xls file and a password-protected .xlsx are both compound files:
+    // the reader tells them apart.
+    if (kind != probeZip && kind != probeXls) ThrowUnrecognized(lpszName);
     OpenWorkbook(engine, lpszName, !bReadOnly, FALSE);
     return;
   }

@@ -3,7 +3,7 @@
 #include <afxdao.h>
 
 #include <CQoException.h>
-#include <CQoXlsxReader.h>
+#include <CQoWorkbookReader.h>
 #include <CQoWorkbookWriter.h>
 
 #include <cstring>
@@ -12,19 +12,25 @@
 
 namespace {
 
-class CXlsxWorkbookReader : public CDaoWorkbookReader
+class CBookReader : public CDaoWorkbookReader
 {
 public:
-    void Open(LPCTSTR path) override { Guard([&] { m_reader.Open(path); }); }
-    int GetSheetCount() override { return m_reader.SheetCount(); }
-    CString GetSheetName(int index) override { return CString(m_reader.SheetName(index).GetString()); }
-    void OpenSheet(int index) override { Guard([&] { m_reader.OpenSheet(index); }); }
-    void RewindSheet() override { Guard([&] { m_reader.RewindSheet(); }); }
-    int GetColumnCount() override { return m_reader.ColumnCount(); }
+    void Open(LPCTSTR path) override
+    {
+        Guard([&] {
+            m_reader = CQoWorkbookReader::ForFile(path);
+            m_reader->Open(path);
+        });
+    }
+    int GetSheetCount() override { return m_reader->SheetCount(); }
+    CString GetSheetName(int index) override { return CString(m_reader->SheetName(index).GetString()); }
+    void OpenSheet(int index) override { Guard([&] { m_reader->OpenSheet(index); }); }
+    void RewindSheet() override { Guard([&] { m_reader->RewindSheet(); }); }
+    int GetColumnCount() override { return m_reader->ColumnCount(); }
     BOOL NextRow() override
     {
         bool row = false;
-        Guard([&] { row = m_reader.NextRow(m_row); });
+        Guard([&] { row = m_reader->NextRow(m_row); });
         return row ? TRUE : FALSE;
     }
     void GetCell(int column, int& type, double& value, CString& text) override
@@ -35,7 +41,7 @@ public:
             text.Empty();
             return;
         }
-        const CQoXlsxReader::Cell& cell = m_row[(size_t)column];
+        const CQoWorkbookReader::Cell& cell = m_row[(size_t)column];
         type = cell.type;
         value = cell.number;
         text = cell.text.GetString();
@@ -56,11 +62,11 @@ private:
         }
     }
 
-    CQoXlsxReader m_reader;
-    std::vector<CQoXlsxReader::Cell> m_row;
+    std::unique_ptr<CQoWorkbookReader> m_reader;
+    std::vector<CQoWorkbookReader::Cell> m_row;
 };
 
-class CXlsxWorkbookWriter : public CDaoWorkbookWriter
+class CBookWriter : public CDaoWorkbookWriter
 {
 public:
     void Open(LPCTSTR path) override
@@ -102,12 +108,12 @@ private:
 
 CDaoWorkbookReader* AFXAPI MakeReader()
 {
-    return new CXlsxWorkbookReader;
+    return new CBookReader;
 }
 
 CDaoWorkbookWriter* AFXAPI MakeWriter()
 {
-    return new CXlsxWorkbookWriter;
+    return new CBookWriter;
 }
 
 } // namespace

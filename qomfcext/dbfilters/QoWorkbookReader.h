@@ -1,6 +1,7 @@
 // The library's workbook reader and writer for the file-database engine
-// (internal): Excel workbooks read by qotools' CQoXlsxReader and written by
-// its writers (.xlsx, or .xls for a file of that name), handed to the engine,
+// (internal): Excel workbooks (.xlsx, .xls) read and written by qotools'
+// readers and writers (the format by the file's first bytes, or by the name
+// of a file to write), handed to the engine,
 // which shows each sheet as a table ("Tabelle1$").
 #pragma once
 

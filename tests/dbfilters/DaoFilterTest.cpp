@@ -293,36 +293,53 @@ TEST(DaoFilters, ExcelSheetsAreTablesNamedWithADollar)
 {
     PeerFolder folder;
     if (!folder.Usable() || !RunPython(folder, "write", R"PY(
-import datetime, openpyxl
+import datetime, openpyxl, xlwt
+rows = [['Name', 'Betrag', 'Aktiv'], ['M\u00fcller', 12.5, True], ['Gr\u00f6\u00dfer', 3, False]]
 wb = openpyxl.Workbook()
 ws = wb.active
 ws.title = 'Kunden'
-ws.append(['Name', 'Betrag', 'Aktiv'])
-ws.append(['M\u00fcller', 12.5, True])
-ws.append(['Gr\u00f6\u00dfer', 3, False])
+for row in rows:
+    ws.append(row)
 wb.save(os.path.join(folder, 'kunden.xlsx'))
-open(os.path.join(folder, 'alt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1' + b'\0' * 504)
+book = xlwt.Workbook()
+sheet = book.add_sheet('Kunden')
+for r, row in enumerate(rows):
+    for c, v in enumerate(row):
+        sheet.write(r, c, v)
+book.save(os.path.join(folder, 'kunden.xls'))
+# The same workbook marked as encrypted: its first record after BOF becomes FILEPASS.
+data = bytearray(open(os.path.join(folder, 'kunden.xls'), 'rb').read())
+at = data.find(b'\xe1\x00\x02\x00')
+data[at:at + 2] = b'\x2f\x00'
+open(os.path.join(folder, 'geschuetzt.xls'), 'wb').write(bytes(data))
+open(os.path.join(folder, 'kaputt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1' + b'\0' * 504)
 )PY"))
         PEER_UNAVAILABLE();
-    CQoInputFilterDao in(CQoFile::typeExcel);
-    in.SetTableName("Kunden$");
-    in.SetTableType(CQoInputFilterDB::tableTable);
-    in.Init(folder.Path("kunden.xlsx").c_str());
-    EXPECT_EQ((std::vector<Row>{{"M\xFCller", "1.250000e+001", "true"}, {"Gr\xF6\xDF" "er", "3", "false"}}), AllRows(in));
+    for (const char* name : {"kunden.xlsx", "kunden.xls"}) {
+        SCOPED_TRACE(name);
+        CQoInputFilterDao in(CQoFile::typeExcel);
+        in.SetTableName("Kunden$");
+        in.SetTableType(CQoInputFilterDB::tableTable);
+        in.Init(folder.Path(name).c_str());
+        EXPECT_EQ((std::vector<Row>{{"M\xFCller", "1.250000e+001", "true"}, {"Gr\xF6\xDF" "er", "3", "false"}}),
+                  AllRows(in));
+    }
 
-    // A workbook that cannot be read (the old binary format, or protected by
-    // a password): the user is told so, the filter stays closed.
+    // A workbook protected by a password: the user is told how to lift the
+    // protection, the filter stays closed. A damaged one says what it is.
     qotest::DialogDriver driver;
     driver.Expect([](qotest::Dialog& d) {
         EXPECT_NE(std::string::npos, d.MessageText().find("Excel-Datei kann nicht gelesen werden")) << d.MessageText();
         d.Press(IDOK);
     });
-    CQoInputFilterDao old(CQoFile::typeExcel);
-    old.SetTableName("Kunden$");
-    old.SetTableType(CQoInputFilterDB::tableTable);
-    EXPECT_EQ("", ErrorOf([&] { old.Init(folder.Path("alt.xls").c_str()); }));
+    CQoInputFilterDao locked(CQoFile::typeExcel);
+    locked.SetTableName("Kunden$");
+    locked.SetTableType(CQoInputFilterDB::tableTable);
+    EXPECT_EQ("", ErrorOf([&] { locked.Init(folder.Path("geschuetzt.xls").c_str()); }));
     EXPECT_TRUE(driver.Done());
-    EXPECT_FALSE(old.FirstRow());
+    EXPECT_FALSE(locked.FirstRow());
+    CQoInputFilterDao broken(CQoFile::typeExcel);
+    EXPECT_NE(std::string::npos, ErrorOf([&] { broken.Init(folder.Path("kaputt.xls").c_str()); }).find("besch\xE4" "digt"));
 }
 
 // The output with the Excel type writes its table as a sheet: into a new
