@@ -137,7 +137,7 @@ int main(int argc, char **argv)
         utf8.Init(utf8Path.c_str());
         double const utf8Mb = static_cast<double>(std::filesystem::file_size(utf8Path)) / 1e6;
         // Both reads once more, one after the other, under the same load.
-        double times[2] = {0, 0};
+        double times[2] = {0, 0}, cpu[2] = {0, 0};
         long counted[2] = {0, 0};
         for (int k = 0; k < 2; ++k) {
             CQoInputFilterTextVar &f = k == 0 ? filter : utf8;
@@ -151,13 +151,15 @@ int main(int argc, char **argv)
                 ++counted[k];
             }
             times[k] = watch.Wall();
+            cpu[k] = watch.Cpu();
             if (k == 1 && valueBytes != bytes)
                 std::printf("UTF-8 read gave %zu value bytes, Windows-1252 %zu: not the same text\n", valueBytes,
                             bytes);
         }
-        std::printf("Windows-1252 read: %ld rows in %.3f s; UTF-8 read (%.1f MB): %ld rows in %.3f s = %.2fx"
-                    " (%lld characters read as '?')\n",
-                    counted[0], times[0], utf8Mb, counted[1], times[1], times[1] / times[0], utf8.UnmappedCount());
+        std::printf("Windows-1252 read: %ld rows in %.3f s (CPU %.3f s); UTF-8 read (%.1f MB): %ld rows in %.3f s"
+                    " (CPU %.3f s) = %.2fx wall, %.2fx CPU (%lld characters read as '?')\n",
+                    counted[0], times[0], cpu[0], utf8Mb, counted[1], times[1], cpu[1], times[1] / times[0],
+                    cpu[1] / cpu[0], static_cast<long long>(utf8.UnmappedCount()));
         std::remove(utf8Path.c_str());
     }
 

@@ -60,6 +60,20 @@ Utf8Table const kUtf8;
 unsigned char const kMarkUtf8[] = {0xEF, 0xBB, 0xBF};
 unsigned char const kMarkUtf16[] = {0xFF, 0xFE};
 
+// The index of the first byte (in memory order) whose high bit is set in
+// `high`, a word of high bits only.
+inline std::size_t FirstHighByte(std::uint64_t high)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<std::size_t>(__builtin_ctzll(high) >> 3); // little-endian
+#else
+    std::size_t k = 0;
+    while (!(high & 0x80))
+        high >>= 8, ++k;
+    return k;
+#endif
+}
+
 inline void Replace(char *out, std::size_t &o, std::int64_t outBase, Unmapped &unmapped)
 {
     std::int64_t at = outBase + static_cast<std::int64_t>(o);
@@ -85,13 +99,20 @@ std::size_t DecodeUtf8(unsigned char const *in, std::size_t n, char *out, std::s
 {
     std::size_t i = 0, o = 0;
     while (i < n) {
-        // Most text is ASCII: eight bytes at a time while no high bit is set.
+        // Most text is ASCII: eight bytes at a time up to the first one with
+        // its high bit set (the output never runs ahead of the input, so the
+        // eight bytes always fit).
         while (n - i >= 8) {
             std::uint64_t word;
             std::memcpy(&word, in + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
             std::memcpy(out + o, &word, 8);
+            std::uint64_t high = word & 0x8080808080808080ull;
+            if (high) {
+                std::size_t ascii = FirstHighByte(high);
+                i += ascii;
+                o += ascii;
+                break;
+            }
             i += 8;
             o += 8;
         }
@@ -102,6 +123,16 @@ std::size_t DecodeUtf8(unsigned char const *in, std::size_t n, char *out, std::s
             out[o++] = static_cast<char>(c);
             ++i;
             continue;
+        }
+        // The Latin-1 letters (U+00A0-U+00FF, umlauts and accents) are the
+        // same bytes in Windows-1252.
+        if ((c == 0xC3 || c == 0xC2) && i + 1 < n) {
+            unsigned char b = in[i + 1];
+            if (b >= (c == 0xC3 ? 0x80 : 0xA0) && b <= 0xBF) {
+                out[o++] = static_cast<char>(c == 0xC3 ? b + 0x40 : b);
+                i += 2;
+                continue;
+            }
         }
         // The length of the sequence and the range of its second byte (the
         // ranges exclude overlong forms, surrogates and code points past
