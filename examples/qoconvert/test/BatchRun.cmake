@@ -61,7 +61,7 @@ foreach(case "kunden-utf8.txt|3|kunden-dos.txt|1|expected.txt"
   endif()
 endforeach()
 # A name Windows-1252 cannot hold arrives with '?' and one warning in the log
-# with the count and the first record.
+# with the count and the first record (the line copy counts the title line).
 execute_process(COMMAND sh -c "cat '${SOURCE_DIR}/sample/kunden.txt.utf8'; printf '4;\\305\\201ukasz;ul. \\305\\232liczna 2;Krak\\303\\263w\\n'"
                 OUTPUT_FILE ${project}/kunden-pl.txt)
 file(WRITE ${project}/qoconvert.ini "[Eingabe]\nDatei=kunden-pl.txt\nZeichensatz=3\n[Ausgabe]\nDatei=kunden-pl-ansi.txt\nZeichensatz=0\n")
@@ -71,7 +71,7 @@ execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
 file(READ ${project}/qoconvert.log log)
 file(READ ${project}/kunden-pl-ansi.txt converted)
 if(NOT rc EQUAL 0 OR NOT converted MATCHES "4;\\?ukasz;ul\\. \\?liczna 2;Krak.w"
-   OR NOT log MATCHES "W: 2 Zeichen ohne Entsprechung[^\r\n]*Satz 4")
+   OR NOT log MATCHES "W: 2 Zeichen ohne Entsprechung[^>]*das erste in Zeile 5")
   message(FATAL_ERROR "unmapped characters: exit ${rc}, log:\n${log}")
 endif()
 file(WRITE ${project}/qoconvert.ini
