@@ -121,6 +121,48 @@ int main(int argc, char **argv)
     t = watch.Wall();
     std::printf("rows without their values: %ld rows in %.3f s = %.0f MB/s\n", parsed, t, mb / t);
 
+    // The same rows in UTF-8 (the umlauts two bytes each), read with their
+    // values as above: what decoding costs beside the Windows-1252 read.
+    {
+        std::string utf8Path = path + ".utf8";
+        {
+            CQoFile in(path.c_str(), CQoFile::read | CQoFile::binary);
+            CQoFile out(utf8Path.c_str(), CQoFile::create | CQoFile::binary | CQoFile::utf8);
+            static char block[1 << 20];
+            for (std::size_t n; (n = in.Read(block, sizeof block)) > 0;)
+                out.Write(block, n);
+        }
+        CQoInputFilterTextVar utf8;
+        utf8.CharSet(CQoFile::utf8);
+        utf8.Init(utf8Path.c_str());
+        double const utf8Mb = static_cast<double>(std::filesystem::file_size(utf8Path)) / 1e6;
+        // Both reads once more, one after the other, under the same load.
+        double times[2] = {0, 0}, cpu[2] = {0, 0};
+        long counted[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            CQoInputFilterTextVar &f = k == 0 ? filter : utf8;
+            watch.Restart();
+            std::size_t valueBytes = 0;
+            for (bool ok = f.FirstRow(); ok; ok = f.NextRow()) {
+                for (int c = 0; c < cols; ++c) {
+                    f.Value(c, value);
+                    valueBytes += static_cast<std::size_t>(value.GetLength());
+                }
+                ++counted[k];
+            }
+            times[k] = watch.Wall();
+            cpu[k] = watch.Cpu();
+            if (k == 1 && valueBytes != bytes)
+                std::printf("UTF-8 read gave %zu value bytes, Windows-1252 %zu: not the same text\n", valueBytes,
+                            bytes);
+        }
+        std::printf("Windows-1252 read: %ld rows in %.3f s (CPU %.3f s); UTF-8 read (%.1f MB): %ld rows in %.3f s"
+                    " (CPU %.3f s) = %.2fx wall, %.2fx CPU (%lld characters read as '?')\n",
+                    counted[0], times[0], cpu[0], utf8Mb, counted[1], times[1], cpu[1], times[1] / times[0],
+                    cpu[1] / cpu[0], static_cast<long long>(utf8.UnmappedCount()));
+        std::remove(utf8Path.c_str());
+    }
+
 #if !defined(_WIN32)
     TimeCommand("wc -l", "wc -l '" + path + "'", mb);
     TimeCommand("python3 csv", "/usr/bin/python3 -c \"import csv,sys\n"

@@ -12,6 +12,8 @@ const Choice kChoices[] = {
     {"Windows Ansi", CQoFile::ansi},
     {"DOS Ascii", CQoFile::ascii},
     {"Ansi/Ascii", CQoFile::ansimix},
+    {"UTF-8", CQoFile::utf8},
+    {"UTF-16", CQoFile::utf16},
 };
 const int kCount = sizeof(kChoices) / sizeof(kChoices[0]);
 }
@@ -31,6 +33,24 @@ void CInputCharSetChoice::Load(int charSet, int& index)
             return;
         }
     }
+}
+
+int CInputCharSetChoice::CharSetOf(int index)
+{
+    return index >= 0 && index < kCount ? kChoices[index].charSet : -1;
+}
+
+int CInputCharSetChoice::CharSetOfFile(const char* path, int chosen)
+{
+    // The byte-order mark as the text filters see it: it overrides the choice.
+    unsigned char head[4] = {0, 0, 0, 0};
+    CQoFile file(1);
+    if (path == NULL || !file.Open(path, CQoFile::read | CQoFile::binary)) return chosen;
+    const size_t got = file.Read(head, sizeof(head), false);
+    if (got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) return CQoFile::utf8;
+    if (got >= 2 && head[0] == 0xFF && head[1] == 0xFE && !(got == 4 && head[2] == 0 && head[3] == 0))
+        return CQoFile::utf16;
+    return chosen;
 }
 
 void CInputCharSetChoice::Save(int index, CQoInputFilter& filter)

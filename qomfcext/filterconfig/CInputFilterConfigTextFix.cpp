@@ -205,7 +205,16 @@ bool CInputFilterConfigTextFix::FillControl()
     }
     m_textView.ClearLines();
     if (file.IsOpen()) {
-        file.FileCharSet(m_pInputFilter->CharSet());
+        // A byte-order mark decides the set, as it does for the filter; the
+        // choice shows it.
+        const int charSet = CInputCharSetChoice::CharSetOfFile(strFile, m_pInputFilter->CharSet());
+        if (charSet != m_pInputFilter->CharSet()) {
+            m_pInputFilter->CharSet(charSet);
+            CInputCharSetChoice::Load(charSet, m_nCharSet);
+            if (CWnd* pCombo = GetDlgItem(IDC_TEXTFIX_CHARSET))
+                static_cast<CComboBox*>(pCombo)->SetCurSel(m_nCharSet);
+        }
+        file.FileCharSet(charSet);
         const long maxLines = m_lMaxPreviewRows;
         if (!m_bLinesMode) {
             const int len = m_nRecordLen;

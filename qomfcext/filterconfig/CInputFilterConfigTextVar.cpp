@@ -5,6 +5,7 @@
 
 #include "CInputCharSetChoice.h"
 #include "CQoException.h"
+#include "CQoFile.h"
 #include "CQoInfoView.h"
 #include "CQoInputFilterTextVar.h"
 #include "QoBatchMessageBox.h"
@@ -202,6 +203,10 @@ bool CInputFilterConfigTextVar::SaveSettings()
 
     try {
         pFilter->Init(CQoString(strFile));
+        // A byte-order mark decided the set: the choice shows it.
+        CInputCharSetChoice::Load(pFilter->CharSet(), m_nCharSet);
+        if (::IsWindow(m_hWnd))
+            static_cast<CComboBox*>(GetDlgItem(IDC_TEXTVAR_CHARSET))->SetCurSel(m_nCharSet);
         return true;
     } catch (const std::exception& e) {
         // The filter goes back to what it read before; the page keeps the user's
@@ -242,7 +247,10 @@ bool CInputFilterConfigTextVar::CheckFile(const CString& strFile)
     CString strFormat, strMessage;
     if (!bRead) {
         strFormat.LoadString(IDS_FILE_OPEN_FAILED);
-    } else if (memchr(buffer, '\0', dwRead) != NULL) {
+    } else if (memchr(buffer, '\0', dwRead) != NULL &&
+               CInputCharSetChoice::CharSetOfFile(strFile, CInputCharSetChoice::CharSetOf(m_nCharSet)) !=
+                   CQoFile::utf16) {
+        // UTF-16 text holds a NUL in every ASCII character.
         strFormat.LoadString(IDS_INPUT_NOT_TEXT);
     } else {
         return true;

@@ -12,6 +12,7 @@
 #include <climits>
 #include <vector>
 
+#include "COutputCharSetChoice.h"
 #include "resource.h"
 
 namespace {
@@ -19,9 +20,7 @@ namespace {
 // A length as the filter writes it: nothing for zero or less.
 long long Width(int length) { return length > 0 ? length : 0; }
 
-int CharSetIndex(int charSet) { return charSet == CQoFile::ascii ? 1 : 0; }
 
-int CharSetOfIndex(int index) { return index == 1 ? CQoFile::ascii : CQoFile::ansi; }
 
 // The page's controls: the list of the columns, and what Enable switches.
 const COutputFilterConfigColumns::SLayout layout = {
@@ -33,7 +32,7 @@ const COutputFilterConfigColumns::SLayout layout = {
      {MAKEINTRESOURCE(IDS_COL_OFFSET), LVCFMT_RIGHT, 20},
      {MAKEINTRESOURCE(IDS_COL_LENGTH), LVCFMT_RIGHT, 30}},
     {IDC_OUTFIX_INSTRUCTION, IDC_OUTFIX_LBL_CHARSET, IDC_OUTFIX_LBL_RECLEN, IDC_OUTFIX_LBL_FIELDLEN, IDC_OUTFIX_CHARSET,
-     IDC_OUTFIX_RECLEN, IDC_OUTFIX_FIELDLEN, IDC_OUTFIX_APPLY, IDC_OUTFIX_CRLF, IDC_OUTFIX_LIST}};
+     IDC_OUTFIX_RECLEN, IDC_OUTFIX_FIELDLEN, IDC_OUTFIX_APPLY, IDC_OUTFIX_CRLF, IDC_OUTFIX_LIST, IDC_OUTFIX_BOM}};
 
 }  // namespace
 
@@ -46,7 +45,7 @@ BEGIN_MESSAGE_MAP(COutputFilterConfigTextFix, COutputFilterConfigColumns)
 END_MESSAGE_MAP()
 
 COutputFilterConfigTextFix::COutputFilterConfigTextFix(int nNotifierId, CWnd* pParent)
-    : COutputFilterConfigColumns(nNotifierId, layout, pParent), m_nRecLen(0), m_bCrLf(TRUE), m_nCharSet(0)
+    : COutputFilterConfigColumns(nNotifierId, layout, pParent), m_nRecLen(0), m_bCrLf(TRUE), m_nCharSet(0), m_bByteOrderMark(FALSE)
 {
 }
 
@@ -59,16 +58,15 @@ void COutputFilterConfigTextFix::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_OUTFIX_RECLEN, m_nRecLen);
     DDX_Check(pDX, IDC_OUTFIX_CRLF, m_bCrLf);
     DDX_CBIndex(pDX, IDC_OUTFIX_CHARSET, m_nCharSet);
+    DDX_Check(pDX, IDC_OUTFIX_BOM, m_bByteOrderMark);
 }
 
 BOOL COutputFilterConfigTextFix::OnInitDialog()
 {
     COutputFilterConfigColumns::OnInitDialog();
     CComboBox* pCharSet = static_cast<CComboBox*>(GetDlgItem(IDC_OUTFIX_CHARSET));
-    pCharSet->ResetContent();
-    pCharSet->AddString("Windows Ansi");
-    pCharSet->AddString("DOS Ascii");
-    pCharSet->SetCurSel(m_nCharSet == 1 ? 1 : 0);
+    COutputCharSetChoice::Fill(*pCharSet);
+    pCharSet->SetCurSel(m_nCharSet);
 
     GetDlgItem(IDC_OUTFIX_FIELDLEN)->EnableWindow(FALSE);
     return TRUE;
@@ -188,7 +186,8 @@ void COutputFilterConfigTextFix::UpdateOutputFilter(int nSave)
         }
         CalcOffsets();
         m_bCrLf = pFilter->GetCrLf() ? TRUE : FALSE;
-        m_nCharSet = CharSetIndex(pFilter->FileCharSet());
+        m_nCharSet = COutputCharSetChoice::IndexOf(pFilter->FileCharSet());
+        m_bByteOrderMark = pFilter->ByteOrderMark() ? TRUE : FALSE;
         if (::IsWindow(m_hWnd)) {
             UpdateData(FALSE);
             m_list.Invalidate();
@@ -227,7 +226,8 @@ bool COutputFilterConfigTextFix::WriteToFilter()
             pFilter->SetLength(i, i < GetColumnCount() ? m_arrColumns[i].nLength : defaultLen);
         }
         pFilter->CrLf(m_bCrLf != 0);
-        pFilter->FileCharSet(CharSetOfIndex(m_nCharSet));
+        pFilter->FileCharSet(COutputCharSetChoice::CharSetOf(m_nCharSet));
+        pFilter->ByteOrderMark(m_bByteOrderMark != 0);
     } catch (CQoException const& e) {
         AfxMessageBox(e.Message(), MB_ICONEXCLAMATION);
         return false;

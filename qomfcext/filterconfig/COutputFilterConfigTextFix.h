@@ -80,6 +80,7 @@ protected:
     int m_nRecLen;
     BOOL m_bCrLf;
     int m_nCharSet;
+    BOOL m_bByteOrderMark;   // UTF-8 output starts with a byte-order mark
     CArray<SCol, SCol&> m_arrColumns;
 
 private:

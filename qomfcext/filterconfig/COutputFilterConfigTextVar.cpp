@@ -5,15 +5,13 @@
 #include <CQoOutputFilterTextVar.h>
 #include <CQoOutputSource.h>
 
+#include "COutputCharSetChoice.h"
 #include "resource.h"
 
 namespace {
 
 const char kTab[] = "[TAB]";
 
-int CharSetIndex(int charSet) { return charSet == CQoFile::ascii ? 1 : 0; }
-
-int CharSetOfIndex(int index) { return index == 1 ? CQoFile::ascii : CQoFile::ansi; }
 
 // The text of a setting character; character 0 ("none") is the empty text.
 CString TextOf(char ch)
@@ -59,7 +57,7 @@ BEGIN_MESSAGE_MAP(COutputFilterConfigTextVar, COutputFilterConfig)
 END_MESSAGE_MAP()
 
 COutputFilterConfigTextVar::COutputFilterConfigTextVar(int nNotifierId, CWnd* pParent)
-    : COutputFilterConfig(nNotifierId, IDD_OUTPUT_TEXTVAR, pParent), m_nCharSet(-1), m_bAlwaysEnclose(FALSE),
+    : COutputFilterConfig(nNotifierId, IDD_OUTPUT_TEXTVAR, pParent), m_nCharSet(-1), m_bByteOrderMark(FALSE), m_bAlwaysEnclose(FALSE),
       m_bNamesFirstLine(FALSE), m_bCharSetHintShown(false)
 {
 }
@@ -92,6 +90,7 @@ void COutputFilterConfigTextVar::DoDataExchange(CDataExchange* pDX)
     }
     DDX_Check(pDX, IDC_OUTVAR_ALWAYS_ENCLOSE, m_bAlwaysEnclose);
     DDX_Check(pDX, IDC_OUTVAR_NAMES_FIRST, m_bNamesFirstLine);
+    DDX_Check(pDX, IDC_OUTVAR_BOM, m_bByteOrderMark);
 }
 
 BOOL COutputFilterConfigTextVar::OnInitDialog()
@@ -103,8 +102,7 @@ BOOL COutputFilterConfigTextVar::OnInitDialog()
     FillCombo(this, IDC_OUTVAR_ENCLOSER, 1, enclosers, 2, 0);
     static const char* const escapes[] = {"\\"};
     FillCombo(this, IDC_OUTVAR_ESCAPE, 1, escapes, 1, 0);
-    static const char* const charSets[] = {"Windows Ansi", "DOS Ascii"};
-    FillCombo(this, IDC_OUTVAR_CHARSET, 0, charSets, 2, 0);
+    COutputCharSetChoice::Fill(*static_cast<CComboBox*>(GetDlgItem(IDC_OUTVAR_CHARSET)));
 
     UpdateOutputFilter(0);
     OnApply();
@@ -118,7 +116,8 @@ void COutputFilterConfigTextVar::Enable(bool bOn)
     static const int ids[] = {IDC_OUTVAR_LBL_DELIMITER, IDC_OUTVAR_LBL_ENCLOSER, IDC_OUTVAR_LBL_ESCAPE,
                               IDC_OUTVAR_LBL_CHARSET,   IDC_OUTVAR_DELIMITER,    IDC_OUTVAR_ENCLOSER,
                               IDC_OUTVAR_ESCAPE,        IDC_OUTVAR_CHARSET,      IDC_OUTVAR_ALWAYS_ENCLOSE,
-                              IDC_OUTVAR_NAMES_FIRST,   IDC_OUTVAR_REFRESH,      IDC_OUTVAR_PREVIEW};
+                              IDC_OUTVAR_NAMES_FIRST,   IDC_OUTVAR_REFRESH,      IDC_OUTVAR_PREVIEW,
+                              IDC_OUTVAR_BOM};
     for (int id : ids)
         if (CWnd* pCtrl = GetDlgItem(id))
             pCtrl->EnableWindow(bOn);
@@ -148,7 +147,8 @@ void COutputFilterConfigTextVar::UpdateOutputFilter(int nSave)
         m_strDelimiter = pFilter->Delimiter() == '\t' ? CString(kTab) : TextOf(pFilter->Delimiter());
         m_strEncloser = TextOf(pFilter->Encloser());
         m_strEscape = TextOf(pFilter->Escape());
-        m_nCharSet = CharSetIndex(pFilter->FileCharSet());
+        m_nCharSet = COutputCharSetChoice::IndexOf(pFilter->FileCharSet());
+        m_bByteOrderMark = pFilter->ByteOrderMark() ? TRUE : FALSE;
         m_bAlwaysEnclose = pFilter->ForceEncloser() ? TRUE : FALSE;
         m_bNamesFirstLine = pFilter->WriteHeaderFlag() ? TRUE : FALSE;
         if (::IsWindow(m_hWnd))
@@ -173,7 +173,8 @@ void COutputFilterConfigTextVar::UpdateOutputFilter(int nSave)
     pFilter->Delimiter(m_strDelimiter == kTab ? '\t' : CharOf(m_strDelimiter));
     pFilter->Encloser(CharOf(m_strEncloser));
     pFilter->Escape(CharOf(m_strEscape));
-    pFilter->FileCharSet(CharSetOfIndex(m_nCharSet));
+    pFilter->FileCharSet(COutputCharSetChoice::CharSetOf(m_nCharSet));
+    pFilter->ByteOrderMark(m_bByteOrderMark == 1);
     pFilter->ForceEncloser(m_bAlwaysEnclose == 1);
     pFilter->WriteHeaderFlag(m_bNamesFirstLine == 1);
 }

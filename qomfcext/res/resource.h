@@ -109,6 +109,7 @@
 #define IDC_OUTVAR_LBL_ENCLOSER     4109
 #define IDC_OUTVAR_LBL_ESCAPE       4110
 #define IDC_OUTVAR_LBL_CHARSET      4111
+#define IDC_OUTVAR_BOM              4180
 
 // Fixed-length text output page (4024)
 #define IDC_OUTFIX_LIST             4056
@@ -117,6 +118,7 @@
 #define IDC_OUTFIX_APPLY            4061
 #define IDC_OUTFIX_CRLF             4062
 #define IDC_OUTFIX_CHARSET          4064
+#define IDC_OUTFIX_BOM              4181
 #define IDC_OUTFIX_INSTRUCTION      4104
 #define IDC_OUTFIX_LBL_CHARSET      4105
 #define IDC_OUTFIX_LBL_RECLEN       4106

@@ -1,8 +1,9 @@
 // CQoFile: a buffered file with the character sets of the record files.
 //
 // Text files of the family come in Windows-1252 (`ansi`), in DOS code page 850
-// (`ascii`) or as a mix of both (`ansimix`). CQoFile converts on the way in
-// and out, so that callers always see Windows-1252: open with a mode made of
+// (`ascii`), as a mix of both (`ansimix`), in UTF-8 (`utf8`) or in UTF-16
+// little-endian (`utf16`). CQoFile converts on the way in and out, so that
+// callers always see Windows-1252: open with a mode made of
 // the flags below, read lines with `ReadString` or blocks with `Read`, write
 // with `Write`, and `Close` (the destructor closes too).
 //
@@ -22,8 +23,11 @@
 //                     turns a lone LF into CR LF and `Read` turns CR LF into LF,
 //                     as the C runtime's text mode does. `ReadString` accepts
 //                     CR LF and LF in both modes.
-//   ansi|ascii|ansimix the character set (default ansi); `FileCharSet(int)`
+//   ansi|ascii|ansimix|utf8|utf16
+//                     the character set (default ansi); `FileCharSet(int)`
 //                     changes it on an open file.
+//   bom               with utf8: writing at the start of the file puts the
+//                     byte-order mark EF BB BF first (see ByteOrderMark).
 // `begin`, `current` and `end` are also the origins of `Seek`.
 //
 // Character sets (conversion applies to the data of Read, ReadString and Write
@@ -37,6 +41,17 @@
 //   ansimix  files that mix both: reading turns the DOS-850 umlauts and ß
 //            (0x84 0x94 0x81 0x8E 0x99 0x9A 0xE1) into their Windows-1252 letters
 //            and keeps every other byte; writing writes plain Windows-1252.
+//   utf8, utf16
+//            Unicode text. Writing encodes every Windows-1252 character; a
+//            UTF-16 file, and a UTF-8 file with `bom`, starts with its
+//            byte-order mark. Reading skips the mark and decodes; a character
+//            that Windows-1252 lacks, and each malformed sequence, becomes '?'
+//            and is counted (UnmappedCount), never dropped. Since lengths
+//            change, Tell and Seek of a file read in these sets count the
+//            decoded characters from the start of the text; a Seek back
+//            decodes again from the start (the text filters keep their own
+//            table of positions for fast jumps). A file is either read or
+//            written in these sets: Open refuses `read | write` with them.
 //
 // Errors: `Open` answers false when the file cannot be opened. Reading and
 // writing failures raise CQoException with the file name; `Read` and
@@ -66,7 +81,10 @@ public:
         ansimix = 0x0040,
         begin = 0x0080,   // open: position at the start; Seek: from the start
         current = 0x0100, // Seek: from the current position
-        end = 0x0200      // Seek: from the end of the file
+        end = 0x0200,     // Seek: from the end of the file
+        utf8 = 0x0400,
+        utf16 = 0x0800,   // UTF-16 little-endian
+        bom = 0x1000      // open: UTF-8 output starts with a byte-order mark
     };
 
     // The kinds of files and databases that filters deal with. Values are
@@ -104,14 +122,36 @@ public:
 
     // --- character set -------------------------------------------------------
     int FileCharSet() const { return m_charSet; }
-    // `ansi`, `ascii` or `ansimix`; any other value is ignored.
+    // `ansi`, `ascii`, `ansimix`, `utf8` or `utf16`; any other value, and a
+    // Unicode set on a file open for reading and writing, is ignored. Going
+    // to or from a Unicode set on a file that was read from starts reading
+    // again at the start of the text.
     void FileCharSet(int charSet);
+    // Whether UTF-8 output starts with a byte-order mark (UTF-16 output
+    // always does). Set by the `bom` flag of Open, or here before the first
+    // write.
+    bool ByteOrderMark() const { return m_writeBom; }
+    void ByteOrderMark(bool write) { m_writeBom = write; }
+    // Reading UTF-8/UTF-16: the characters read as '?' so far because
+    // Windows-1252 lacks them or the bytes were malformed (each counted
+    // once, however often it is read again), and the text position of the
+    // first one (-1: none).
+    std::int64_t UnmappedCount() const { return m_unmapped; }
+    std::int64_t FirstUnmapped() const { return m_unmappedFirst; }
 
     // Converts bytes of a text in `charSet` (ansi, ascii, ansimix) to
     // Windows-1252 in place, as reading such a file does: for texts that
     // reach the caller by another way than Read (the field names of a
     // dBase header).
     static void ConvertToAnsi(int charSet, char *data, std::size_t count);
+
+    // The value of a character set in configuration files: 0, 1, 2 for
+    // Windows Ansi, DOS Ascii, Ansi/Ascii (as the pages number them), 3 for
+    // UTF-8 and 4 for UTF-16; the flag values ansi, ascii and ansimix, which
+    // projects have always stored, keep their meaning.
+    static int StoredCharSet(int charSet);
+    // The character set of a stored value; 0 for a value that names none.
+    static int CharSetOfStored(int stored);
 
     // --- reading -------------------------------------------------------------
     // Reads up to `count` bytes (fewer only at the end of the file); returns
@@ -164,6 +204,14 @@ private:
     void FlushBuffer();
     void SwitchTo(state wanted);
     void ConvertIn(char *data, std::size_t count) const;
+    bool IsUnicode() const { return m_charSet == utf8 || m_charSet == utf16; }
+    // Reading decodes: the buffer holds Windows-1252 text, positions count it.
+    bool DecodesOnRead() const { return IsUnicode() && !(m_mode & write); }
+    bool FillDecoded(bool throwOnError);
+    std::int64_t SeekDecoded(std::int64_t target);
+    void RewindDecoded();
+    void WriteRaw(unsigned char const *src, std::size_t count);
+    void WriteEncoded(unsigned char const *src, std::size_t count, bool text);
     void CloseQuietly();
     [[noreturn]] void Fail(int code) const;
 
@@ -183,4 +231,14 @@ private:
     bool m_lastWasCR = false;      // text mode: last byte written was CR
     bool m_bufferConverted = false; // ReadString converted buffer bytes in place
     std::string m_scratch;         // converted copy for Write
+    bool m_writeBom = false;       // UTF-8 output starts with its byte-order mark
+    // Reading UTF-8/UTF-16: the undecoded bytes (a character cut by a block's
+    // end waits at the front), the text position after the buffer's last
+    // byte, and the unmapped characters.
+    std::unique_ptr<unsigned char[]> m_raw;
+    std::size_t m_rawKeep = 0;
+    std::int64_t m_textPos = 0;
+    std::int64_t m_textHigh = 0;   // text decoded so far (counted once)
+    std::int64_t m_unmapped = 0;
+    std::int64_t m_unmappedFirst = -1;
 };

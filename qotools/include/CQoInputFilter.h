@@ -119,7 +119,9 @@ public:
     virtual long long getActPosInFile();
 
     // --- plain operations ----------------------------------------------------
-    // Character set of text files: CQoFile::ansi, ascii or ansimix.
+    // Character set of text files: CQoFile::ansi, ascii, ansimix, utf8 or
+    // utf16. A text filter whose file starts with a UTF-8 or UTF-16
+    // byte-order mark takes that set at Init, whatever was chosen.
     int CharSet() const { return m_nCharSet; }
     void CharSet(int charSet);
     void SetFirstRowHasNames(bool hasNames);
@@ -132,6 +134,12 @@ public:
     // last one (empty when there was none).
     long WrongInputCount() const { return m_lWrongInputs; }
     CQoString const &LastWrongInput() const { return m_strLastWrongInput; }
+    // UTF-8/UTF-16 text read since Init: the characters that Windows-1252
+    // lacks (and malformed bytes), each read as '?', and the one warning
+    // for the log about them: their count and the first record that had one
+    // (empty text when there were none).
+    long long UnmappedCount() const { return m_llUnmapped; }
+    CQoString UnmappedWarning() const;
 
 protected:
     // Counts the rows (the base walks FirstRow/NextRow) unless the count is
@@ -153,6 +161,10 @@ protected:
     void SetNumColsInternal(int cols);
     // The set name of a column, or "Feld <n>".
     CQoString DefaultColName(int col) const;
+    // After reading the record `row` (-1: the names' record) that spans the
+    // text offsets [begin, end): takes the reader's count of unmapped
+    // characters and, for the first one, the record it lies in.
+    void NoteUnmapped(long long count, long long first, long long begin, long long end, long row);
 
     // --- state shared by every filter --------------------------------------
     int m_fileType = filterUnknown;   // answered by InputFilterType()
@@ -168,6 +180,9 @@ protected:
     std::vector<CQoString> m_colNames; // names set by SetColName / the file
     long m_lWrongInputs = 0;
     CQoString m_strLastWrongInput;
+    long long m_llUnmapped = 0;
+    long m_lFirstUnmappedRow = kNoUnmapped; // row of the first unmapped character; -1: the names
+    static constexpr long kNoUnmapped = -2;
 
 private:
     std::vector<CQoString> m_description;

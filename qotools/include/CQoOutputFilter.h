@@ -60,7 +60,8 @@ public:
     // Hands the buffered text to the file and stops using it (closing it
     // when UseFile was told so).
     virtual void ReleaseFile();
-    // Character set of text written: CQoFile::ansi or ascii (or ansimix).
+    // Character set of text written: CQoFile::ansi or ascii (or ansimix,
+    // utf8, utf16).
     virtual int FileCharSet() const;
     virtual void FileCharSet(int charSet);
     // Settings as keys of `section`; a missing key keeps the current value.
@@ -68,6 +69,11 @@ public:
     virtual void ReadConfig(CQoConfigFile &cfg, CQoString const &section);
     // Bytes written to the file since UseFile.
     virtual long long wroteBytes() const;
+
+    // UTF-8 output with a byte-order mark (UTF-16 output always has one).
+    // Stored in the configuration; off at construction.
+    bool ByteOrderMark() const { return m_bByteOrderMark; }
+    void ByteOrderMark(bool write);
 
 protected:
     // Raises the index error unless 0 <= col < NumCols().
@@ -82,4 +88,5 @@ protected:
     bool m_bCloseOnRelease = false;      // ReleaseFile closes m_pFile
     int m_nFileCharSet;                  // CQoFile::ansi at construction
     long long m_llWroteBytes = 0;
+    bool m_bByteOrderMark = false;
 };

@@ -304,3 +304,40 @@ TEST_F(TextVarPageTest, RefusesBadSettingsWithAMessageAndLeavesTheFilterAsItWas)
 }
 
 }  // namespace
+
+// A file with a UTF-8 or UTF-16 byte-order mark is read in that encoding
+// whatever the user chose, and the choice switches to it.
+TEST_F(TextVarPageTest, AByteOrderMarkOverridesTheChosenSetAndTheChoiceShowsIt)
+{
+    auto utf16 = [](const std::string& latin1) {
+        std::string out = "\xFF\xFE";
+        for (char c : latin1) out += std::string{c, '\0'};
+        return out;
+    };
+    struct Case {
+        const char* shown;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", "\xEF\xBB\xBFName;Ort\r\nM\xC3\xBCller;K\xC3\xB6ln\r\n"},
+        {"UTF-16", utf16("Name;Ort\r\nM\xFCller;K\xF6ln\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        m_filter.Delimiter(';');
+        m_filter.SetFirstRowHasNames(true);
+        m_filter.CharSet(CQoFile::ansi);
+        m_filter.Init(WriteTempFile("qo_unicode.txt", c.bytes).c_str());
+        Open();
+        qotest::Dialog page = Page();
+        EXPECT_EQ(c.shown, page.Text(IDC_TEXTVAR_CHARSET));
+        // Choosing another set and applying reads the file as its mark says.
+        page.Select(IDC_TEXTVAR_CHARSET, 1);
+        Press(IDC_TEXTVAR_APPLY);
+        EXPECT_EQ(c.shown, page.Text(IDC_TEXTVAR_CHARSET));
+        ASSERT_EQ(1, m_pPage->m_preview.GetItemCount());
+        EXPECT_EQ("M\xFCller", PageCell(0, 0));
+        EXPECT_EQ("K\xF6ln", PageCell(0, 1));
+        Close();
+    }
+}

@@ -191,7 +191,8 @@ TEST(HostileFiles, ByteOrderMarkAndEndMarkAreNotData)
     layout(vf);
     vf.Init(path.c_str());
     EXPECT_EQ((std::vector<Row>{{"Anna", "Bonn"}}), AllRows(vf));
-    WriteBytes(path, bom + "NameOrt Anna\xE4" "Bon\x1A");
+    // The mark makes the text UTF-8: ä is two bytes there, one character.
+    WriteBytes(path, bom + "NameOrt Anna\xC3\xA4" "Bon\x1A");
     CQoInputFilterTextFix fix;
     fix.RecordLen(8);
     layout(fix);

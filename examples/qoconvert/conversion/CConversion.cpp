@@ -161,9 +161,10 @@ void CConversion::ReadCharset(CQoConfigFile& config, const char* section, int& c
     // A value the program does not know must not turn into Windows Ansi
     // silently: the converted file would be wrong without a word.
     int value = -1;
-    if (!config.GetValue(section, "Zeichensatz", value) || value < charsetAnsi || value > charsetMixed) {
+    if (!config.GetValue(section, "Zeichensatz", value) || value < charsetAnsi || value > charsetUtf16) {
         CQoString message;
-        message.Format("Unbekannter Zeichensatz '%s' in [%s] (erlaubt: 0 Windows Ansi, 1 DOS Ascii, 2 Ansi/Ascii).",
+        message.Format("Unbekannter Zeichensatz '%s' in [%s] (erlaubt: 0 Windows Ansi, 1 DOS Ascii, 2 Ansi/Ascii, "
+                       "3 UTF-8, 4 UTF-16).",
                        (const char*)text, section);
         CQoException::Throw(message, "Zeichensatz");
     }
@@ -415,11 +416,36 @@ void CConversion::PlaceInFolder(const CQoString& folder)
     m_outputDatabase = InFolder(folder, m_outputDatabase);
 }
 
+void CConversion::LogUnmapped(const CQoInputFilter& input)
+{
+    // One line per run, however many characters: the count and where the first was.
+    const CQoString warning = input.UnmappedWarning();
+    if (!warning.IsEmpty())
+        _theLog << "W: " << warning.GetString() << CQoLog::endl;
+}
+
+int CConversion::MarkedMode(const char* path, int mode)
+{
+    // A byte-order mark names the encoding better than the project does.
+    unsigned char head[4] = {0, 0, 0, 0};
+    CQoFile file(1);
+    if (!file.Open(path, CQoFile::read | CQoFile::binary))
+        return mode;
+    const size_t got = file.Read(head, sizeof(head), false);
+    if (got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
+        return CQoFile::utf8;
+    if (got >= 2 && head[0] == 0xFF && head[1] == 0xFE && !(got == 4 && head[2] == 0 && head[3] == 0))
+        return CQoFile::utf16;
+    return mode;
+}
+
 int CConversion::FileMode(int charset)
 {
     switch (charset) {
     case charsetAscii: return CQoFile::ascii;
     case charsetMixed: return CQoFile::ansimix;
+    case charsetUtf8:  return CQoFile::utf8;
+    case charsetUtf16: return CQoFile::utf16;
     default:           return CQoFile::ansi;
     }
 }
@@ -863,6 +889,7 @@ long CConversion::RunRecords()
         }
         if (logged != nullptr)
             logged->Flush();
+        LogUnmapped(*input);
         // The input lets go of its table before the output's new table
         // takes the old one's place (it may be the same table).
         if (CQoInputFilterDB* table = dynamic_cast<CQoInputFilterDB*>(input.get()))
@@ -871,6 +898,7 @@ long CConversion::RunRecords()
     } catch (...) {
         if (logged != nullptr)
             logged->Flush();
+        LogUnmapped(*input);
         DiscardOutput(*output);
         if (!temp.empty()) {
             try {
@@ -924,7 +952,7 @@ long CConversion::RunLines()
     CQoFile output;
     std::string temp = OpenOutputBeside(output, FileMode(m_outputCharset));
     CQoFile input;
-    if (!input.Open(m_inputFile, CQoFile::read | FileMode(m_inputCharset))) {
+    if (!input.Open(m_inputFile, CQoFile::read | MarkedMode(m_inputFile, FileMode(m_inputCharset)))) {
         output.Close();
         CQoFile::Remove(temp.c_str());
         CQoString text;
@@ -936,13 +964,20 @@ long CConversion::RunLines()
     long records = 0;
     try {
         CQoString line;
+        long firstUnmapped = 0;   // the line with the first character read as '?'
         while (input.ReadString(line)) {
+            if (firstUnmapped == 0 && input.FirstUnmapped() >= 0 && input.FirstUnmapped() < input.Tell())
+                firstUnmapped = records + 1;
             line += "\r\n";
             output.Write(line);
             ++records;
             if (m_pProgress != nullptr && !m_pProgress->Advance(records, input.Tell()))
                 throw CConversionCancelled();
         }
+        if (input.UnmappedCount() > 0)
+            _theLog << "W: " << static_cast<long>(input.UnmappedCount())
+                    << " Zeichen ohne Entsprechung im Windows-Zeichensatz als '?' gelesen, das erste in Zeile "
+                    << firstUnmapped << " (" << (const char*)m_inputFile << ")" << CQoLog::endl;
         output.Flush(true);
         output.Close();
     } catch (...) {

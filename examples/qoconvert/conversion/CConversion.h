@@ -69,8 +69,10 @@ struct CConversionCancelled
 class CConversion
 {
 public:
-    // The character sets as the pages offer them: Windows Ansi, DOS Ascii, Ansi/Ascii.
-    enum { charsetAnsi = 0, charsetAscii = 1, charsetMixed = 2 };
+    // The character sets as the pages offer them: Windows Ansi, DOS Ascii,
+    // Ansi/Ascii, UTF-8, UTF-16. A UTF-8 or UTF-16 input file with a
+    // byte-order mark is read in its encoding whatever is set.
+    enum { charsetAnsi = 0, charsetAscii = 1, charsetMixed = 2, charsetUtf8 = 3, charsetUtf16 = 4 };
     // The file inputs ([Eingabe] Format).
     enum { inputDelimited = 0, inputFixed = 1, inputColumns = 2, inputDbase = 3 };
     // The file outputs ([Ausgabe] Format).
@@ -185,6 +187,8 @@ private:
     CQoString InputSqliteFile() const;
     CQoString OutputSqliteFile() const;
     static int FileMode(int charset);
+    static int MarkedMode(const char* path, int mode);
+    static void LogUnmapped(const CQoInputFilter& input);
     static void ReadCharset(CQoConfigFile& config, const char* section, int& charset);
     static void ReadFormat(CQoConfigFile& config, const char* section, int last, const char* allowed, int& format);
 

@@ -32,6 +32,54 @@ if(NOT rc EQUAL 0 OR NOT differs EQUAL 0)
   message(FATAL_ERROR "kunden-dos.txt differs from the sample in code page 850 with CR LF")
 endif()
 
+# Unicode: the sample as it is (UTF-8, no mark) with Zeichensatz=3 gives the
+# same DOS file; with its UTF-8 mark and Zeichensatz=0 too (the mark decides);
+# written with Zeichensatz=4 it is iconv's UTF-16 with the mark.
+file(COPY_FILE ${SOURCE_DIR}/sample/kunden.txt.utf8 ${project}/kunden-utf8.txt)
+execute_process(COMMAND sh -c "printf '\\357\\273\\277'; cat '${SOURCE_DIR}/sample/kunden.txt.utf8'"
+                OUTPUT_FILE ${project}/kunden-bom.txt)
+execute_process(COMMAND sh -c "printf '\\377\\376'; sed 's/$/\r/' '${SOURCE_DIR}/sample/kunden.txt.utf8' | iconv -f UTF-8 -t UTF-16LE"
+                OUTPUT_FILE ${project}/expected-utf16.txt)
+foreach(case "kunden-utf8.txt|3|kunden-dos.txt|1|expected.txt"
+             "kunden-bom.txt|0|kunden-dos.txt|1|expected.txt"
+             "kunden.txt|0|kunden-utf16.txt|4|expected-utf16.txt")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 in)
+  list(GET parts 1 inset)
+  list(GET parts 2 out)
+  list(GET parts 3 outset)
+  list(GET parts 4 expected)
+  file(REMOVE ${project}/${out})
+  file(WRITE ${project}/qoconvert.ini
+       "[Eingabe]\nDatei=${in}\nZeichensatz=${inset}\n[Ausgabe]\nDatei=${out}\nZeichensatz=${outset}\n")
+  execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/${out} ${project}/${expected}
+                  RESULT_VARIABLE differs)
+  if(NOT rc EQUAL 0 OR NOT differs EQUAL 0)
+    message(FATAL_ERROR "${case}: exit ${rc}, ${out} differs from ${expected}")
+  endif()
+endforeach()
+# A name Windows-1252 cannot hold arrives with '?' and one warning in the log
+# with the count and the first record (the line copy counts the title line).
+execute_process(COMMAND sh -c "cat '${SOURCE_DIR}/sample/kunden.txt.utf8'; printf '4;\\305\\201ukasz;ul. \\305\\232liczna 2;Krak\\303\\263w\\n'"
+                OUTPUT_FILE ${project}/kunden-pl.txt)
+file(WRITE ${project}/qoconvert.ini "[Eingabe]\nDatei=kunden-pl.txt\nZeichensatz=3\n[Ausgabe]\nDatei=kunden-pl-ansi.txt\nZeichensatz=0\n")
+file(REMOVE ${project}/qoconvert.log)
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+file(READ ${project}/qoconvert.log log)
+file(READ ${project}/kunden-pl-ansi.txt converted)
+if(NOT rc EQUAL 0 OR NOT converted MATCHES "4;\\?ukasz;ul\\. \\?liczna 2;Krak.w"
+   OR NOT log MATCHES "W: 2 Zeichen ohne Entsprechung[^>]*das erste in Zeile 5")
+  message(FATAL_ERROR "unmapped characters: exit ${rc}, log:\n${log}")
+endif()
+file(WRITE ${project}/qoconvert.ini
+     "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatei=kunden-dos.txt\nZeichensatz=1\n")
+file(REMOVE ${project}/qoconvert.log)
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+
 file(READ ${project}/qoconvert.log log)
 if(NOT log MATCHES "H:1001 4 S.tze konvertiert nach [^\r\n]*kunden-dos.txt, Autoreturn: ok\r?\n")
   message(FATAL_ERROR "log lacks the result line:\n${log}")

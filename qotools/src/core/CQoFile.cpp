@@ -4,6 +4,7 @@
 
 #include "CQoException.h"
 #include "QoPathParts.h"
+#include "QoUnicode.h"
 
 #include <cerrno>
 #include <cstring>
@@ -80,6 +81,10 @@ DosOutTable const kDosOut;
 
 int CharSetOfMode(int mode)
 {
+    if (mode & CQoFile::utf8)
+        return CQoFile::utf8;
+    if (mode & CQoFile::utf16)
+        return CQoFile::utf16;
     if (mode & CQoFile::ascii)
         return CQoFile::ascii;
     if (mode & CQoFile::ansimix)
@@ -209,6 +214,11 @@ bool CQoFile::Open(char const *path, int mode)
 
     bool const wantWrite = (mode & (write | create)) != 0;
     bool const wantRead = (mode & read) != 0 || !wantWrite;
+    // Positions of a decoded text are not those of the file's bytes: one
+    // file cannot be both read and written in a Unicode set.
+    int const charSet = CharSetOfMode(mode);
+    if (wantRead && wantWrite && (charSet == utf8 || charSet == utf16))
+        return false;
     std::FILE *fp = nullptr;
     if (mode & create) {
         fp = OpenStream(path, wantRead ? "w+b" : "wb");
@@ -253,7 +263,12 @@ bool CQoFile::Open(char const *path, int mode)
     m_fp = fp;
     m_name = path;
     m_mode = mode | (wantRead ? read : 0) | (wantWrite ? write : 0);
-    m_charSet = CharSetOfMode(mode);
+    m_charSet = charSet;
+    m_writeBom = (mode & bom) != 0;
+    m_rawKeep = 0;
+    m_textPos = m_textHigh = 0;
+    m_unmapped = 0;
+    m_unmappedFirst = -1;
     m_pos = m_end = 0;
     m_filePos = position;
     m_state = idle;
@@ -302,8 +317,59 @@ void CQoFile::CloseQuietly()
 
 void CQoFile::FileCharSet(int charSet)
 {
-    if (charSet == ansi || charSet == ascii || charSet == ansimix)
-        m_charSet = charSet;
+    bool const unicode = charSet == utf8 || charSet == utf16;
+    if (!unicode && charSet != ansi && charSet != ascii && charSet != ansimix)
+        return;
+    if (unicode && (m_mode & read) && (m_mode & write))
+        return;
+    bool const restart = m_fp && m_state == reading && unicode != IsUnicode();
+    m_charSet = charSet;
+    if (restart) {
+        // Buffered bytes are of the old kind: read the text again from its start.
+        m_filePos = 0;
+        RewindDecoded();
+    }
+}
+
+int CQoFile::StoredCharSet(int charSet)
+{
+    // The three old sets are stored as they always were, so that an older
+    // program still reads the projects that use them.
+    if (charSet == utf8)
+        return 3;
+    if (charSet == utf16)
+        return 4;
+    return charSet;
+}
+
+int CQoFile::CharSetOfStored(int stored)
+{
+    switch (stored) {
+    case 0: return ansi;
+    case 1: return ascii;
+    case 2: return ansimix;
+    case 3: return utf8;
+    case 4: return utf16;
+    case ansi:
+    case ascii:
+    case ansimix: return stored;
+    default: return 0;
+    }
+}
+
+void CQoFile::RewindDecoded()
+{
+    if (m_positioned)
+        m_systemPosStale = true;
+    else if (SeekRaw(m_fp, 0, SEEK_SET) != 0)
+        Fail(CQoException::seekError);
+    m_filePos = 0;
+    m_pos = m_end = 0;
+    m_rawKeep = 0;
+    m_textPos = 0;
+    m_bufferConverted = false;
+    m_fillSize = kFirstFill;
+    m_state = idle;
 }
 
 // ---------------------------------------------------------------------------
@@ -326,6 +392,11 @@ void CQoFile::SwitchTo(state wanted)
 {
     if (m_state == wanted)
         return;
+    if (DecodesOnRead()) {
+        // Only reading happens here; the raw position stays where decoding is.
+        m_state = wanted;
+        return;
+    }
     if (m_state == writing)
         FlushBuffer();
     // The C library wants a seek between reading and writing; it also puts
@@ -345,6 +416,8 @@ void CQoFile::SwitchTo(state wanted)
 
 bool CQoFile::FillBuffer(bool throwOnError)
 {
+    if (DecodesOnRead())
+        return FillDecoded(throwOnError);
     m_pos = m_end = 0;
     m_bufferConverted = false;
     std::size_t want = m_fillSize < m_bufferSize ? m_fillSize : m_bufferSize;
@@ -400,6 +473,84 @@ std::size_t CQoFile::RawRead(void *buffer, std::size_t count, bool &failed)
 #endif
 }
 
+bool CQoFile::FillDecoded(bool throwOnError)
+{
+    m_pos = m_end = 0;
+    m_bufferConverted = false;
+    if (!m_raw)
+        m_raw.reset(new unsigned char[m_bufferSize]);
+    int const enc = m_charSet == utf16 ? qounicode::utf16le : qounicode::utf8;
+    for (;;) {
+        std::size_t want = m_fillSize < m_bufferSize ? m_fillSize : m_bufferSize;
+        if (m_fillSize < m_bufferSize)
+            m_fillSize *= 2;
+        if (want > m_bufferSize - m_rawKeep)
+            want = m_bufferSize - m_rawKeep;
+        bool const atStart = m_filePos == 0;
+        bool failed = false;
+        std::size_t got = RawRead(m_raw.get() + m_rawKeep, want, failed);
+        if (failed) {
+            if (throwOnError)
+                Fail(CQoException::readError);
+            return false;
+        }
+        std::size_t have = m_rawKeep + got;
+        std::size_t skip = 0;
+        if (atStart) {
+            std::size_t markLength = 0;
+            if (qounicode::EncodingOfMark(m_raw.get(), have, markLength) == enc)
+                skip = markLength;
+        }
+        bool const final = got == 0;
+        qounicode::Unmapped unmapped;
+        unmapped.count = m_unmapped;
+        unmapped.first = m_unmappedFirst;
+        unmapped.countFrom = m_textHigh;
+        std::size_t used = 0;
+        // No character decodes to more bytes than it takes: the buffer has room.
+        std::size_t produced = qounicode::Decode(enc, m_raw.get() + skip, have - skip, m_buffer.get(), used, final,
+                                                 m_textPos, unmapped);
+        m_unmapped = unmapped.count;
+        m_unmappedFirst = unmapped.first;
+        std::size_t consumed = skip + used;
+        m_rawKeep = have - consumed;
+        if (m_rawKeep)
+            std::memmove(m_raw.get(), m_raw.get() + consumed, m_rawKeep);
+        m_end = produced;
+        m_textPos += static_cast<std::int64_t>(produced);
+        if (m_textPos > m_textHigh)
+            m_textHigh = m_textPos;
+        if (produced > 0)
+            return true;
+        if (final) {
+            m_rawKeep = 0;
+            return false;
+        }
+    }
+}
+
+std::int64_t CQoFile::SeekDecoded(std::int64_t target)
+{
+    std::int64_t bufferStart = m_textPos - static_cast<std::int64_t>(m_end);
+    if (m_state == reading && target >= bufferStart && target <= m_textPos) {
+        m_pos = static_cast<std::size_t>(target - bufferStart);
+        return target;
+    }
+    if (target < Tell())
+        RewindDecoded();
+    SwitchTo(reading);
+    while (Tell() < target) {
+        if (m_pos == m_end && !FillBuffer(true))
+            break; // beyond the end of the text: stays at the end
+        std::size_t step = m_end - m_pos;
+        std::int64_t left = target - Tell();
+        if (static_cast<std::int64_t>(step) > left)
+            step = static_cast<std::size_t>(left);
+        m_pos += step;
+    }
+    return Tell();
+}
+
 void CQoFile::SyncSystemPosition()
 {
     if (!m_systemPosStale)
@@ -445,7 +596,7 @@ std::size_t CQoFile::Read(void *buffer, std::size_t count, bool throwOnError)
     bool const text = !(m_mode & binary);
     while (got < count) {
         if (m_pos == m_end) {
-            if (!text && count - got >= (m_fillSize < m_bufferSize ? m_fillSize : m_bufferSize)) {
+            if (!text && !DecodesOnRead() && count - got >= (m_fillSize < m_bufferSize ? m_fillSize : m_bufferSize)) {
                 // Binary reads at least as large as the next refill go
                 // straight into the caller's memory. The buffer no longer
                 // ends at the file position then: empty it, so that a Seek
@@ -521,7 +672,7 @@ bool CQoFile::ReadString(CQoString &line, bool throwOnError)
         std::size_t n = stop ? static_cast<std::size_t>(stop - start) : avail;
         // Converting in place is safe: these bytes are consumed now, and a
         // later Seek drops the buffer.
-        if (m_charSet != ansi) {
+        if (m_charSet == ascii || m_charSet == ansimix) {
             ConvertIn(start, n);
             m_bufferConverted = true;
         }
@@ -555,26 +706,12 @@ void CQoFile::Write(void const *data, std::size_t count)
     bool const text = !(m_mode & binary);
     bool const dos = m_charSet == ascii;
 
+    if (IsUnicode()) {
+        WriteEncoded(src, count, text);
+        return;
+    }
     if (!text && !dos) {
-        if (count >= m_bufferSize) {
-            FlushBuffer();
-            SyncSystemPosition();
-            std::size_t written = std::fwrite(src, 1, count, m_fp);
-            m_filePos += static_cast<std::int64_t>(written);
-            if (written != count)
-                Fail(CQoException::writeError);
-            return;
-        }
-        while (count > 0) {
-            std::size_t room = m_bufferSize - m_end;
-            std::size_t n = count < room ? count : room;
-            qobytes::Copy(m_buffer.get() + m_end, src, n);
-            m_end += n;
-            src += n;
-            count -= n;
-            if (m_end == m_bufferSize)
-                FlushBuffer();
-        }
+        WriteRaw(src, count);
         return;
     }
 
@@ -625,6 +762,62 @@ void CQoFile::Write(void const *data, std::size_t count)
     }
 }
 
+void CQoFile::WriteRaw(unsigned char const *src, std::size_t count)
+{
+    if (count >= m_bufferSize) {
+        FlushBuffer();
+        SyncSystemPosition();
+        std::size_t written = std::fwrite(src, 1, count, m_fp);
+        m_filePos += static_cast<std::int64_t>(written);
+        if (written != count)
+            Fail(CQoException::writeError);
+        return;
+    }
+    while (count > 0) {
+        std::size_t room = m_bufferSize - m_end;
+        std::size_t n = count < room ? count : room;
+        qobytes::Copy(m_buffer.get() + m_end, src, n);
+        m_end += n;
+        src += n;
+        count -= n;
+        if (m_end == m_bufferSize)
+            FlushBuffer();
+    }
+}
+
+void CQoFile::WriteEncoded(unsigned char const *src, std::size_t count, bool text)
+{
+    int const enc = m_charSet == utf16 ? qounicode::utf16le : qounicode::utf8;
+    if (Tell() == 0 && (m_charSet == utf16 || m_writeBom)) {
+        std::size_t length = 0;
+        unsigned char const *mark = qounicode::ByteOrderMark(enc, length);
+        WriteRaw(mark, length);
+    }
+    // In pieces: line ends first (the text mode's CR before a lone LF), then
+    // the encoding, at most three bytes for each.
+    constexpr std::size_t kPiece = 4096;
+    unsigned char encoded[3 * 2 * kPiece];
+    unsigned char lines[2 * kPiece];
+    while (count > 0) {
+        std::size_t n = count < kPiece ? count : kPiece;
+        unsigned char const *piece = src;
+        std::size_t length = n;
+        if (text) {
+            length = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (src[i] == '\n' && !m_lastWasCR)
+                    lines[length++] = '\r';
+                lines[length++] = src[i];
+                m_lastWasCR = src[i] == '\r';
+            }
+            piece = lines;
+        }
+        WriteRaw(encoded, qounicode::Encode(enc, piece, length, encoded));
+        src += n;
+        count -= n;
+    }
+}
+
 void CQoFile::Write(CQoString const &text)
 {
     Write(text.GetString(), static_cast<std::size_t>(text.GetLength()));
@@ -653,6 +846,8 @@ void CQoFile::Flush(bool toDisk)
 
 std::int64_t CQoFile::Tell() const
 {
+    if (DecodesOnRead())
+        return m_textPos - static_cast<std::int64_t>(m_end - m_pos);
     if (m_state == reading)
         return m_filePos - static_cast<std::int64_t>(m_end - m_pos);
     if (m_state == writing)
@@ -687,10 +882,12 @@ std::int64_t CQoFile::Seek(std::int64_t offset, int from)
     if (from == current)
         base = Tell();
     else if (from == end)
-        base = Length();
+        base = DecodesOnRead() ? SeekDecoded(INT64_MAX) : Length();
     std::int64_t target = base + offset;
     if (target < 0)
         Fail(CQoException::seekError);
+    if (DecodesOnRead())
+        return SeekDecoded(target);
 
     // Inside the bytes already read (and still as in the file): just move in
     // the buffer.

@@ -132,7 +132,9 @@ void CQoInputFilterDbase34::Init(CQoString const &name)
     }
 
     m_fileType = (m_header.version & 0x07) == 4 ? filterDbase4 : filterDbase3;
-    m_nRecordCharSet = qodbase::CharSetOfLanguageDriver(m_header.languageDriver, CharSet());
+    // dBase records have fixed byte lengths: no Unicode set fits them.
+    int fallback = CharSet() == CQoFile::utf8 || CharSet() == CQoFile::utf16 ? CQoFile::ascii : CharSet();
+    m_nRecordCharSet = qodbase::CharSetOfLanguageDriver(m_header.languageDriver, fallback);
     m_file.FileCharSet(m_nRecordCharSet);
     m_record.assign(std::size_t(m_header.recordLength), ' ');
 

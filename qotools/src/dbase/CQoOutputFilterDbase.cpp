@@ -197,6 +197,9 @@ bool CQoOutputFilterDbase::Init()
         field.Name(name.c_str());
         header.fields.push_back(field);
     }
+    // dBase records have fixed byte lengths: no Unicode set fits them.
+    if (m_nFileCharSet == CQoFile::utf8 || m_nFileCharSet == CQoFile::utf16)
+        m_nFileCharSet = CQoFile::ascii;
     header.languageDriver = qodbase::LanguageDriverOfCharSet(m_nFileCharSet);
     std::string bytes = qodbase::BuildHeader(header);
     if (header.recordLength > 0xFFFF)

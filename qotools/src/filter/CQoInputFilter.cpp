@@ -148,6 +148,8 @@ void CQoInputFilter::Init(CQoString const &name)
     m_lCurrentRow = -1;
     m_lWrongInputs = 0;
     m_strLastWrongInput.Empty();
+    m_llUnmapped = 0;
+    m_lFirstUnmappedRow = kNoUnmapped;
 }
 
 int CQoInputFilter::InputFilterType() const
@@ -165,6 +167,8 @@ void CQoInputFilter::BeginDescription()
     AddDescription(line);
     char const *set = m_nCharSet == CQoFile::ascii     ? "DOS Ascii"
                       : m_nCharSet == CQoFile::ansimix ? "Ansi/Ascii"
+                      : m_nCharSet == CQoFile::utf8    ? "UTF-8"
+                      : m_nCharSet == CQoFile::utf16   ? "UTF-16"
                                                        : "Windows Ansi";
     AddDescription(CQoString("Zeichensatz: ") + set);
     AddDescription(m_bFirstRowHasNames ? "Erste Zeile enth\xE4lt Feldbezeichnungen"
@@ -208,7 +212,7 @@ static char const keyFirstRow[] = "firstrownames";
 void CQoInputFilter::WriteConfig(CQoConfigFile &cfg, CQoString const &section)
 {
     cfg.SetValue(section, keyFile, m_strFileName);
-    cfg.SetValue(section, keyCharSet, m_nCharSet);
+    cfg.SetValue(section, keyCharSet, CQoFile::StoredCharSet(m_nCharSet));
     cfg.SetValue(section, keyFirstRow, m_bFirstRowHasNames ? 1 : 0);
 }
 
@@ -217,7 +221,7 @@ void CQoInputFilter::ReadConfig(CQoConfigFile &cfg, CQoString const &section)
     cfg.GetValue(section, keyFile, m_strFileName);
     int charSet = m_nCharSet;
     if (cfg.GetValue(section, keyCharSet, charSet))
-        CharSet(charSet);
+        CharSet(CQoFile::CharSetOfStored(charSet));
     int firstRow = m_bFirstRowHasNames ? 1 : 0;
     if (cfg.GetValue(section, keyFirstRow, firstRow))
         m_bFirstRowHasNames = firstRow != 0;
@@ -268,6 +272,34 @@ void CQoInputFilter::replaceFile(char const *newFile)
     ReopenFile();
 }
 
+void CQoInputFilter::NoteUnmapped(long long count, long long first, long long begin, long long end, long row)
+{
+    m_llUnmapped = count;
+    if (m_lFirstUnmappedRow != kNoUnmapped || first < 0 || first >= end)
+        return;
+    // A character before this record lay in text no record holds (lines
+    // skipped at the start): the record after it is named.
+    (void)begin;
+    m_lFirstUnmappedRow = row;
+}
+
+CQoString CQoInputFilter::UnmappedWarning() const
+{
+    CQoString text;
+    if (m_llUnmapped <= 0)
+        return text;
+    CQoString where;
+    if (m_lFirstUnmappedRow == -1)
+        where = "in der Kopfzeile";
+    else if (m_lFirstUnmappedRow >= 0)
+        where.Format("in Satz %ld", m_lFirstUnmappedRow + 1);
+    else
+        where = "vor dem ersten Satz";
+    text.Format("%lld Zeichen ohne Entsprechung im Windows-Zeichensatz als '?' gelesen, das erste %s (%s)",
+                m_llUnmapped, where.GetString(), m_strFileName.GetString());
+    return text;
+}
+
 long long CQoInputFilter::getActPosInFile()
 {
     return -1;
@@ -275,7 +307,8 @@ long long CQoInputFilter::getActPosInFile()
 
 void CQoInputFilter::CharSet(int charSet)
 {
-    if (charSet != CQoFile::ansi && charSet != CQoFile::ascii && charSet != CQoFile::ansimix)
+    if (charSet != CQoFile::ansi && charSet != CQoFile::ascii && charSet != CQoFile::ansimix &&
+        charSet != CQoFile::utf8 && charSet != CQoFile::utf16)
         return;
     if (charSet != m_nCharSet) {
         m_nCharSet = charSet;

@@ -85,8 +85,17 @@ void CQoOutputFilter::UseFile(CQoFile *file, bool closeOnRelease)
     m_pFile = file;
     m_bCloseOnRelease = closeOnRelease;
     m_llWroteBytes = 0;
-    if (m_pFile)
+    if (m_pFile) {
         m_pFile->FileCharSet(m_nFileCharSet);
+        m_pFile->ByteOrderMark(m_bByteOrderMark);
+    }
+}
+
+void CQoOutputFilter::ByteOrderMark(bool write)
+{
+    m_bByteOrderMark = write;
+    if (m_pFile)
+        m_pFile->ByteOrderMark(write);
 }
 
 void CQoOutputFilter::ReleaseFile()
@@ -110,7 +119,8 @@ int CQoOutputFilter::FileCharSet() const
 
 void CQoOutputFilter::FileCharSet(int charSet)
 {
-    if (charSet != CQoFile::ansi && charSet != CQoFile::ascii && charSet != CQoFile::ansimix)
+    if (charSet != CQoFile::ansi && charSet != CQoFile::ascii && charSet != CQoFile::ansimix &&
+        charSet != CQoFile::utf8 && charSet != CQoFile::utf16)
         return;
     m_nFileCharSet = charSet;
     if (m_pFile)
@@ -119,7 +129,8 @@ void CQoOutputFilter::FileCharSet(int charSet)
 
 void CQoOutputFilter::WriteConfig(CQoConfigFile &cfg, CQoString const &section)
 {
-    cfg.SetValue(section, "charset", m_nFileCharSet);
+    cfg.SetValue(section, "charset", CQoFile::StoredCharSet(m_nFileCharSet));
+    cfg.SetValue(section, "bom", m_bByteOrderMark ? 1 : 0);
     cfg.SetValue(section, "columns", NumCols());
     CQoString key;
     for (int c = 0; c < NumCols(); ++c) {
@@ -132,7 +143,10 @@ void CQoOutputFilter::ReadConfig(CQoConfigFile &cfg, CQoString const &section)
 {
     int charSet = m_nFileCharSet;
     if (cfg.GetValue(section, "charset", charSet))
-        FileCharSet(charSet);
+        FileCharSet(CQoFile::CharSetOfStored(charSet));
+    int mark = m_bByteOrderMark ? 1 : 0;
+    if (cfg.GetValue(section, "bom", mark))
+        ByteOrderMark(mark != 0);
     int cols = NumCols();
     if (cfg.GetValue(section, "columns", cols, 0, qolimits::maxColumns))
         NumCols(cols);

@@ -178,6 +178,8 @@ bool CQoInputFilterText::ReadRecordAt(long long offset, bool checkLayout)
             ParseText(repair->second.record, used);
             m_curOffset = offset;
             m_nextOffset = repair->second.next;
+            NoteUnmapped(m_reader->UnmappedCount(), m_reader->FirstUnmapped(), m_curOffset, m_nextOffset,
+                         m_lReadingRow);
             return true;
         }
         m_reader->SeekTo(offset);
@@ -191,6 +193,8 @@ bool CQoInputFilterText::ReadRecordAt(long long offset, bool checkLayout)
                 m_reader->Advance(used);
                 m_curOffset = offset;
                 m_nextOffset = offset + static_cast<long long>(used);
+                NoteUnmapped(m_reader->UnmappedCount(), m_reader->FirstUnmapped(), m_curOffset, m_nextOffset,
+                             m_lReadingRow);
                 return true;
             }
             HandleDefect(offset, why, result);
@@ -291,8 +295,13 @@ void CQoInputFilterText::Init(CQoString const &name)
     ResetRows();
     m_reader->Close();
     m_reader->Open(m_strFileName, m_nCharSet, true);
+    // A byte-order mark tells the file's encoding better than the setting.
+    if (m_reader->CharSet() != m_nCharSet) {
+        m_nCharSet = m_reader->CharSet();
+        m_bModified = true;
+    }
     m_lReadingRow = -1;
-    long long offset = SkipLines(m_reader->BomLength(), m_nSkip);
+    long long offset = SkipLines(0, m_nSkip);
     if (m_bFirstRowHasNames) {
         if (ReadRecordAt(offset, false)) {
             std::vector<CQoString> names(m_nFields);
@@ -339,7 +348,7 @@ void CQoInputFilterText::LoadColumnNames()
         return;
     long current = m_lCurrentRow;
     m_lReadingRow = -1;
-    long long offset = SkipLines(m_reader->BomLength(), m_nSkip);
+    long long offset = SkipLines(0, m_nSkip);
     if (ReadRecordAt(offset, false)) {
         m_colNames.assign(m_nNumCols, CQoString());
         for (int i = 0; i < NumFields() && i < m_nNumCols; ++i) {

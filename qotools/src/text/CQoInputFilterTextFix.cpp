@@ -92,8 +92,15 @@ void CQoInputFilterTextFix::Init(CQoString const &name)
     m_lNumRows = 0;
     m_record.Empty();
     m_reader->Open(m_strFileName, m_nCharSet);
-    m_dataStart = m_reader->BomLength();
-    m_fileLength = m_reader->Length();
+    // A byte-order mark tells the file's encoding better than the setting.
+    if (m_reader->CharSet() != m_nCharSet) {
+        m_nCharSet = m_reader->CharSet();
+        m_bModified = true;
+    }
+    m_dataStart = 0;
+    // Decoded text has its length only once it was read to the end: taken
+    // when the records are counted.
+    m_fileLength = -1;
     m_colNames.assign(static_cast<std::size_t>(m_widths.Count()), CQoString());
     LoadColumnNames();
 }
@@ -107,6 +114,8 @@ void CQoInputFilterTextFix::LoadColumnNames()
     if (have > static_cast<std::size_t>(m_nRecordLen))
         have = static_cast<std::size_t>(m_nRecordLen);
     CQoString header(m_reader->Data(), static_cast<int>(have));
+    NoteUnmapped(m_reader->UnmappedCount(), m_reader->FirstUnmapped(), m_dataStart,
+                 m_dataStart + static_cast<long long>(have), -1);
     m_colNames.assign(static_cast<std::size_t>(m_widths.Count()), CQoString());
     for (int i = 0; i < m_widths.Count() && m_widths.Offset(i) < static_cast<int>(have); ++i) {
         CQoString name = header.Mid(m_widths.Offset(i), m_widths.Get(i));
@@ -122,6 +131,8 @@ long CQoInputFilterTextFix::CalculateRecordCount()
         return m_lNumRows;
     if (!m_reader->IsOpen())
         return 0;
+    if (m_fileLength < 0)
+        m_fileLength = m_reader->Length();
     long long dataStart = RowOffset(0);
     long long rest = m_fileLength > dataStart ? m_fileLength - dataStart : 0;
     long rows = static_cast<long>(rest / m_nRecordLen);
@@ -189,6 +200,8 @@ bool CQoInputFilterTextFix::ReadRecord(long row)
     std::size_t have = m_reader->Ensure(want);
     if (have >= want) {
         m_record.Assign(m_reader->Data(), want);
+        NoteUnmapped(m_reader->UnmappedCount(), m_reader->FirstUnmapped(), offset,
+                     offset + static_cast<long long>(want), row);
         return true;
     }
     if (have == 0 || IsTrailer(m_reader->Data(), have))
