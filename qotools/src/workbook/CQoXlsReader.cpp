@@ -221,7 +221,9 @@ public:
         while (count > 0) {
             if (pos_ == end_) {
                 Advance();
-                wide = (*m_.At(pos_++) & 1) != 0;
+                // An empty CONTINUE holds no flag: the next one does.
+                if (pos_ != end_)
+                    wide = (*m_.At(pos_++) & 1) != 0;
                 continue;
             }
             std::uint32_t width = wide ? 2 : 1;
