@@ -175,20 +175,26 @@ BOOL CRecordset::Update() {
 void CRecordset::PrepareMultiRowInsert(const CString& strInsert, const CString& strMarkers) {
   qodb::RecordsetState& st = StateOf(m_pState);
   st.nRowsPerInsert = 1;
-  // SQLite and PostgreSQL take "values (...), (...)". The SQLite driver
-  // parses its statement again for every row of a parameter array, and the
-  // PostgreSQL driver sends every row as a statement of its own: many rows
-  // per statement cut that to a fraction (measured: SQLite 6.8 s -> 4.3 s,
-  // PostgreSQL 20.5 s -> 11.8 s for 1,000,000 rows of 10 columns). Both take
-  // 32766 markers and more in one statement; the rows per insert divide the
-  // batch evenly.
+  // SQLite and PostgreSQL take "values (...), (...)": the SQLite driver
+  // parses its statement again for every parameter set, and the PostgreSQL
+  // driver runs every set on its own (one round trip each), so many rows per
+  // statement cut that to a fraction. The rows per insert divide the batch
+  // evenly and stay within the markers the driver takes.
   CString strDBMS = m_pDatabase->GetDatabaseName();
   strDBMS.MakeLower();
-  if (!st.bBulk || (strDBMS.Find("sqlite") < 0 && strDBMS.Find("postgres") < 0)) return;
+  if (!st.bBulk) return;
+  long nRows = 0, nMaxMarkers = 0;
+  if (strDBMS.Find("sqlite") >= 0) {
+    nRows = qodb::kSqliteRowsPerInsert;
+    nMaxMarkers = qodb::kMaxSqliteMarkers;
+  } else if (strDBMS.Find("postgres") >= 0) {
+    nRows = qodb::kPostgresRowsPerInsert;
+    nMaxMarkers = qodb::kMaxPostgresMarkers;
+  } else {
+    return;
+  }
   const long nColumns = (long)st.bindings.size();
-  // A few dozen rows per statement: neither gains beyond that.
-  long nRows = 50;
-  while (nRows > 1 && (nRows * nColumns > 32000 || qodb::kBatchRows % nRows != 0)) --nRows;
+  while (nRows > 1 && (nRows * nColumns > nMaxMarkers || qodb::kBatchRows % nRows != 0)) --nRows;
   if (nRows <= 1) return;
   CString strValues = strInsert + ") values ";
   for (long r = 0; r < nRows; ++r) {

@@ -137,5 +137,14 @@ const long kBatchRows = 1000;
 const size_t kMaxBatchBytes = 16u << 20;
 // Rows appended in one transaction before it is committed.
 const long kCommitRows = 50000;
+// Rows of one multi-row insert, as measured best for 10 text columns (both
+// drivers lose beyond), and the markers one statement may hold. SQLite takes
+// 32766 variables. psqlODBC with BatchSize=1 fails inside the driver
+// ("lost synchronization with server") once the server's description of the
+// parameters reaches 30,000 bytes, at 7,499 markers; nothing is stored then.
+const long kSqliteRowsPerInsert = 100;
+const long kMaxSqliteMarkers = 32000;
+const long kPostgresRowsPerInsert = 250;
+const long kMaxPostgresMarkers = 7000;
 
 } // namespace qodb
