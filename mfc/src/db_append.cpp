@@ -174,7 +174,7 @@ void CRecordset::PrepareMultiRowInsert(const CString& strInsert, const CString& 
   // parses its statement again for every parameter set, and the PostgreSQL
   // driver runs every set on its own (one round trip each), so many rows per
   // statement cut that to a fraction. The rows per insert divide the batch
-  // evenly and stay within the markers the driver takes.
+  // evenly and stay within the markers the driver takes, and handles fast.
   CString strDBMS = m_pDatabase->GetDatabaseName();
   strDBMS.MakeLower();
   if (!st.bBulk) return;

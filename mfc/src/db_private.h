@@ -166,13 +166,16 @@ const long kBatchRows = 5000;
 const size_t kMaxBatchBytes = 16u << 20;
 // Rows appended in one transaction before it is committed.
 const long kCommitRows = 50000;
-// Rows of one multi-row insert, as measured best for 10 text columns (both
-// drivers lose beyond), and the markers one statement may hold. SQLite takes
-// 32766 variables. psqlODBC with BatchSize=1 fails inside the driver
-// ("lost synchronization with server") once the server's description of the
-// parameters reaches 30,000 bytes, at 7,499 markers; nothing is stored then.
+// Rows of one multi-row insert, and the markers one statement may hold, as
+// measured on 1,000,000 rows of 10 text columns. The SQLite driver is
+// fastest at 50-100 rows (500-1000 markers) and slows down beyond (200 rows:
+// 1.3-1.9 times the time), far below SQLite's own limit of 32766 variables.
+// The PostgreSQL driver is as fast at 125 as at 500 rows; with BatchSize=1
+// it fails inside ("lost synchronization with server", nothing stored) once
+// the server's description of the parameters reaches 30,000 bytes, at 7,499
+// markers.
 const long kSqliteRowsPerInsert = 100;
-const long kMaxSqliteMarkers = 32000;
+const long kMaxSqliteMarkers = 1000;
 const long kPostgresRowsPerInsert = 250;
 const long kMaxPostgresMarkers = 7000;
 
