@@ -172,7 +172,7 @@ void CRecordset::PrepareMultiRowInsert(const CString& strInsert, const CString& 
   st.nRowsPerInsert = 1;
   // SQLite and PostgreSQL take "values (...), (...)": the SQLite driver
   // parses its statement again for every parameter set, and the PostgreSQL
-  // driver runs every set on its own (one round trip each), so many rows per
+  // driver executes every set as a statement of its own, so many rows per
   // statement cut that to a fraction. The rows per insert divide the batch
   // evenly and stay within the markers the driver takes, and handles fast.
   CString strDBMS = m_pDatabase->GetDatabaseName();

@@ -159,9 +159,9 @@ struct RecordsetState {
 inline RecordsetState& StateOf(void* pState) { return *static_cast<RecordsetState*>(pState); }
 
 // The rows a recordset sends in one parameter array, and the bytes of queued
-// values it holds at most (a single larger row goes out alone). The
-// PostgreSQL driver sends the sets of one array without waiting for each
-// answer: 5000 rows an array store 1,000,000 rows 20-30 % faster than 1000.
+// values it holds at most (a single larger row goes out alone). Through the
+// PostgreSQL driver, arrays of 5000 rows store 1,000,000 rows 20-30 % faster
+// than arrays of 1000 (measured); the SQLite driver is indifferent.
 const long kBatchRows = 5000;
 const size_t kMaxBatchBytes = 16u << 20;
 // Rows appended in one transaction before it is committed.
