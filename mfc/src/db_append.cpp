@@ -103,8 +103,6 @@ void CRecordset::OpenForAppend() {
                      "SQLPrepare");
 
   st.queue.assign(st.bindings.size(), qodb::QueuedColumn());
-  for (qodb::QueuedColumn& column : st.queue) column.nWidest = 0;
-  st.pending.assign(st.bindings.size(), std::string());
   // Arrays only inside a transaction of our own: without one, the rows of a
   // failed array before the failing row may or may not be stored, and nobody
   // could say which. A caller's open transaction is not ours to commit.
@@ -145,7 +143,7 @@ BOOL CRecordset::Update() {
   qodb::RecordsetState& st = StateOf(m_pState);
   RaiseIfFailed();
   m_bAdding = FALSE;
-  for (std::string& value : st.pending) value.clear();
+  for (qodb::QueuedColumn& column : st.queue) column.nStaged = 0;
   CFieldExchange fx(CFieldExchange::StoreField, this);
   DoFieldExchange(&fx);
 
@@ -153,18 +151,15 @@ BOOL CRecordset::Update() {
   // what is queued before this row would make them larger than the bound.
   const size_t nTerm = 1;
   size_t nRowWidth = 0;
-  for (size_t i = 0; i < st.queue.size(); ++i) {
-    size_t nWidest = st.queue[i].nWidest > st.pending[i].size() ? st.queue[i].nWidest : st.pending[i].size();
-    nRowWidth += nWidest + nTerm;
-  }
+  for (const qodb::QueuedColumn& column : st.queue)
+    nRowWidth += (column.nWidest > column.nStaged ? column.nWidest : column.nStaged) + nTerm;
   if (st.lQueued > 0 && (size_t)(st.lQueued + 1) * nRowWidth > qodb::kMaxBatchBytes) SendBatch();
 
-  for (size_t i = 0; i < st.queue.size(); ++i) {
-    qodb::QueuedColumn& column = st.queue[i];
-    const std::string& value = st.pending[i];
-    column.data += value;
-    column.lengths.push_back((SQLLEN)value.size());
-    if (value.size() > column.nWidest) column.nWidest = value.size();
+  for (qodb::QueuedColumn& column : st.queue) {
+    column.lengths.push_back((SQLLEN)column.nStaged);
+    column.nBytes += column.nStaged;
+    if (column.nStaged > column.nWidest) column.nWidest = column.nStaged;
+    column.nStaged = 0;
   }
   ++st.lQueued;
   ++m_lRowsQueued;
@@ -175,20 +170,26 @@ BOOL CRecordset::Update() {
 void CRecordset::PrepareMultiRowInsert(const CString& strInsert, const CString& strMarkers) {
   qodb::RecordsetState& st = StateOf(m_pState);
   st.nRowsPerInsert = 1;
-  // SQLite and PostgreSQL take "values (...), (...)". The SQLite driver
-  // parses its statement again for every row of a parameter array, and the
-  // PostgreSQL driver sends every row as a statement of its own: many rows
-  // per statement cut that to a fraction (measured: SQLite 6.8 s -> 4.3 s,
-  // PostgreSQL 20.5 s -> 11.8 s for 1,000,000 rows of 10 columns). Both take
-  // 32766 markers and more in one statement; the rows per insert divide the
-  // batch evenly.
+  // SQLite and PostgreSQL take "values (...), (...)": the SQLite driver
+  // parses its statement again for every parameter set, and the PostgreSQL
+  // driver executes every set as a statement of its own, so many rows per
+  // statement cut that to a fraction. The rows per insert divide the batch
+  // evenly and stay within the markers the driver takes, and handles fast.
   CString strDBMS = m_pDatabase->GetDatabaseName();
   strDBMS.MakeLower();
-  if (!st.bBulk || (strDBMS.Find("sqlite") < 0 && strDBMS.Find("postgres") < 0)) return;
+  if (!st.bBulk) return;
+  long nRows = 0, nMaxMarkers = 0;
+  if (strDBMS.Find("sqlite") >= 0) {
+    nRows = qodb::kSqliteRowsPerInsert;
+    nMaxMarkers = qodb::kMaxSqliteMarkers;
+  } else if (strDBMS.Find("postgres") >= 0) {
+    nRows = qodb::kPostgresRowsPerInsert;
+    nMaxMarkers = qodb::kMaxPostgresMarkers;
+  } else {
+    return;
+  }
   const long nColumns = (long)st.bindings.size();
-  // A few dozen rows per statement: neither gains beyond that.
-  long nRows = 50;
-  while (nRows > 1 && (nRows * nColumns > 32000 || qodb::kBatchRows % nRows != 0)) --nRows;
+  while (nRows > 1 && (nRows * nColumns > nMaxMarkers || qodb::kBatchRows % nRows != 0)) --nRows;
   if (nRows <= 1) return;
   CString strValues = strInsert + ") values ";
   for (long r = 0; r < nRows; ++r) {
@@ -258,7 +259,7 @@ void CRecordset::SendBatch() {
     char* pRow = st.rows.data();
     for (size_t r = 0; r < nRows; ++r, pRow += st.nRowBytes) {
       size_t nLength = (size_t)column.lengths[r];
-      memcpy(pRow + st.valueOffsets[i], pData, nLength);
+      qodb::CopyBytes(pRow + st.valueOffsets[i], pData, nLength);
       pRow[st.valueOffsets[i] + nLength] = '\0';
       *(SQLLEN*)(pRow + st.lengthOffsets[i]) = (SQLLEN)nLength;
       pData += nLength;
@@ -326,7 +327,9 @@ void CRecordset::SendBatch() {
   if (rc == SQL_SUCCESS && nMultiRows < nRows) rc = execute(m_hstmt, nRows - nMultiRows, bind(m_hstmt, 1, nMultiRows));
 
   for (qodb::QueuedColumn& column : st.queue) {
-    column.data.clear();
+    // A row being stored waits at the front for the next batch.
+    if (column.nStaged > 0) memmove(column.data.data(), column.data.data() + column.nBytes, column.nStaged);
+    column.nBytes = 0;
     column.lengths.clear();
     column.nWidest = 0;
   }

@@ -166,6 +166,13 @@ CString PrepareConnect(const CString& strConnect) {
       pairs.push_back({"UseDeclareFetch", "1", false});
       if (FindKey(pairs, "Fetch") == NULL) pairs.push_back({"Fetch", "10000", false});
     }
+    // The PostgreSQL driver sends a parameter array as one query text with
+    // every value written into it, which the server parses whole; one set at
+    // a time it prepares the statement once and binds the values (an append
+    // runs about three times as fast). It then takes fewer markers per
+    // statement: see kMaxPostgresMarkers.
+    if (strDriver.Find("postgres") >= 0 && FindKey(pairs, "BatchSize") == NULL)
+      pairs.push_back({"BatchSize", "1", false});
   }
   return JoinConnect(pairs);
 }

@@ -73,18 +73,27 @@ void CRecordset::ExchangeText(CFieldExchange* pFX, LPCTSTR szName, CString& valu
     break;
   case CFieldExchange::MarkForAddNew:
   case CFieldExchange::SetFieldNull:
-    value.Empty();
+    // Empty, keeping the buffer for the next row's value: an append would
+    // otherwise free and allocate it again for every value.
+    value.SetString("", 0);
     break;
   case CFieldExchange::StoreField: {
-    ASSERT(nField < st.bindings.size() && nField < st.pending.size());
-    std::string& out = st.pending[nField];
-    if (m_pDatabase->GetTextForm() == CDatabase::textUtf8) {
+    // Staged behind the queued values of its column; Update queues the row.
+    ASSERT(nField < st.bindings.size() && nField < st.queue.size());
+    qodb::QueuedColumn& column = st.queue[nField];
+    const size_t nLength = (size_t)value.GetLength();
+    const bool bUtf8 = m_pDatabase->GetTextForm() == CDatabase::textUtf8;
+    // At most three bytes of UTF-8 for a byte of Windows-1252.
+    const size_t nRoom = column.nBytes + (bUtf8 ? 3 * nLength : nLength);
+    if (column.data.size() < nRoom) column.data.resize(nRoom > 2 * column.data.size() ? nRoom : 2 * column.data.size());
+    char* pOut = column.data.data() + column.nBytes;
+    if (bUtf8) {
       // The store keeps UTF-8 and takes narrow text as it comes: converted
       // here, the driver has nothing left to convert.
-      out.clear();
-      qodb::AppendUtf8(out, value, (size_t)value.GetLength());
+      column.nStaged = qodb::Utf8Into(pOut, value, nLength);
     } else {
-      out.assign((LPCSTR)value, (size_t)value.GetLength());
+      qodb::CopyBytes(pOut, value, nLength);
+      column.nStaged = nLength;
     }
     break;
   }

@@ -5,6 +5,8 @@
 
 #include "afxdb.h"
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -30,8 +32,33 @@ std::wstring WideFromUtf8(const char* p, int nLength);
 // Text the program hands to the driver (SQL, names) in the driver's form, and
 // text from the driver (names, messages) back in Windows-1252.
 std::string ToDriver(int nTextForm, LPCSTR lpsz, int nLength = -1);
-// Appends the UTF-8 form of Windows-1252 text to `out`, through a table: this
-// runs for every value of every appended row.
+// Writes the UTF-8 form of Windows-1252 text to `out` (room for 3 bytes a
+// byte), through a table, and answers the bytes written: this runs for every
+// value of every appended row.
+size_t Utf8Into(char* out, const char* p, size_t nLength);
+
+// Copies a value. Under Wine the C runtime's memcpy costs several times an
+// inline copy of the few bytes a field holds, and an append copies every
+// value twice.
+inline void CopyBytes(char* pTo, const char* pFrom, size_t nLength) {
+  if (nLength > 64) {
+    memcpy(pTo, pFrom, nLength);
+    return;
+  }
+  for (; nLength >= 8; nLength -= 8, pTo += 8, pFrom += 8) memcpy(pTo, pFrom, 8);   // inlined: fixed size
+  if (nLength & 4) {
+    memcpy(pTo, pFrom, 4);
+    pTo += 4;
+    pFrom += 4;
+  }
+  if (nLength & 2) {
+    memcpy(pTo, pFrom, 2);
+    pTo += 2;
+    pFrom += 2;
+  }
+  if (nLength & 1) *pTo = *pFrom;
+}
+// Appends the UTF-8 form of Windows-1252 text to `out` (Utf8Into on a string).
 void AppendUtf8(std::string& out, const char* p, size_t nLength);
 // Appends UTF-8 text as Windows-1252; a character it lacks becomes '?'.
 void AppendFromUtf8(std::string& out, const char* p, size_t nLength);
@@ -85,11 +112,14 @@ struct CRecordset::Binding {
 namespace qodb {
 
 // Rows queued for one parameter array, column by column: the values as the
-// driver gets them (bytes or UTF-16), one after the other.
+// driver gets them, one after the other, and after them the value of the
+// row being stored until it joins the queue.
 struct QueuedColumn {
-  std::string data;
-  std::vector<SQLLEN> lengths;   // bytes of each value, without terminator
-  size_t nWidest;                // bytes of the longest value
+  std::vector<char> data;        // only grows: no allocation for each row
+  size_t nBytes = 0;             // of the queued values
+  size_t nStaged = 0;            // of the row being stored, after nBytes
+  std::vector<SQLLEN> lengths;   // bytes of each queued value, without terminator
+  size_t nWidest = 0;            // bytes of the longest queued value
 };
 
 struct RecordsetState {
@@ -128,16 +158,29 @@ struct RecordsetState {
   HSTMT hMulti = SQL_NULL_HSTMT;
   long nRowsPerInsert = 1;
   bool bMultiBound = false;
-  std::vector<std::string> pending;   // the row being stored, one value per binding
 };
 
 inline RecordsetState& StateOf(void* pState) { return *static_cast<RecordsetState*>(pState); }
 
 // The rows a recordset sends in one parameter array, and the bytes of queued
-// values it holds at most (a single larger row goes out alone).
-const long kBatchRows = 1000;
+// values it holds at most (a single larger row goes out alone). Through the
+// PostgreSQL driver, arrays of 5000 rows store 1,000,000 rows 20-30 % faster
+// than arrays of 1000 (measured); the SQLite driver is indifferent.
+const long kBatchRows = 5000;
 const size_t kMaxBatchBytes = 16u << 20;
 // Rows appended in one transaction before it is committed.
 const long kCommitRows = 50000;
+// Rows of one multi-row insert, and the markers one statement may hold, as
+// measured on 1,000,000 rows of 10 text columns. The SQLite driver is
+// fastest at 50-100 rows (500-1000 markers) and slows down beyond (200 rows:
+// 1.3-1.9 times the time), far below SQLite's own limit of 32766 variables.
+// The PostgreSQL driver is as fast at 125 as at 500 rows; with BatchSize=1
+// it fails inside ("lost synchronization with server", nothing stored) once
+// the server's description of the parameters reaches 30,000 bytes, at 7,499
+// markers.
+const long kSqliteRowsPerInsert = 100;
+const long kMaxSqliteMarkers = 1000;
+const long kPostgresRowsPerInsert = 250;
+const long kMaxPostgresMarkers = 7000;
 
 } // namespace qodb

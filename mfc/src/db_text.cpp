@@ -66,11 +66,9 @@ const Utf8Table& Table() {
 }
 }  // namespace
 
-void AppendUtf8(std::string& out, const char* p, size_t nLength) {
+size_t Utf8Into(char* out, const char* p, size_t nLength) {
   const Utf8Table& table = Table();
-  const size_t nStart = out.size();
-  out.resize(nStart + nLength * 3);
-  char* q = &out[nStart];
+  char* q = out;
   for (size_t i = 0; i < nLength; ++i) {
     unsigned char c = (unsigned char)p[i];
     if (c < 0x80) {
@@ -79,7 +77,13 @@ void AppendUtf8(std::string& out, const char* p, size_t nLength) {
       for (unsigned char k = 0; k < table.lengths[c]; ++k) *q++ = table.bytes[c][k];
     }
   }
-  out.resize((size_t)(q - &out[nStart]) + nStart);
+  return (size_t)(q - out);
+}
+
+void AppendUtf8(std::string& out, const char* p, size_t nLength) {
+  const size_t nStart = out.size();
+  out.resize(nStart + nLength * 3);
+  out.resize(nStart + Utf8Into(&out[nStart], p, nLength));
 }
 
 void AppendFromUtf8(std::string& out, const char* p, size_t nLength) {

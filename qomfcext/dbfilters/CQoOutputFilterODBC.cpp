@@ -371,7 +371,8 @@ void CQoOutputFilterODBC::Value(int col, const CQoString& value)
         QoDbShowOrRaise(Unchanged(NewFailure(text)), GetShowError());
         return;
     }
-    m_pRecordset->m_values[col] = CString(value.GetString(), value.GetLength());
+    // Into the buffer the column already has: no allocation for each value.
+    m_pRecordset->m_values[col].SetString(value.GetString(), value.GetLength());
 }
 
 bool CQoOutputFilterODBC::WriteRow(CQoString*)

@@ -6,28 +6,49 @@
 
 class DbAppendTest : public DbTest {};
 
-// Values far longer than the exchange declared, many of them: the queue is
-// sent in smaller batches, and every value arrives whole.
-TEST_P(DbAppendTest, LongValuesArriveWhole) {
-  MakeTable("mfcdb_long", IsPostgres() ? "k varchar(10), v text" : "k varchar(10), v varchar(10)");
-  const int nRows = 20, nLength = 1 << 20; // more than one batch's bytes
-  {
-    CTextSet rs(&m_db);
-    rs.Open(CRecordset::snapshot, "select * from mfcdb_long", CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
-    for (int i = 0; i < nRows; ++i) {
-      rs.AddNew();
-      rs.m_values[0].Format("%d", i);
-      rs.m_values[1] = CString((char)('A' + i % 26), nLength);
-      rs.Update();
+// Values far longer than the exchange declared (the queue is sent in smaller
+// batches), and rows of many columns (more markers in one insert than a
+// driver takes): every value arrives whole, in every row.
+TEST_P(DbAppendTest, LongValuesAndWideRowsArriveWhole) {
+  struct Case {
+    const char* name;
+    int columns, rows, length;
+  } cases[] = {
+      {"long values", 1, 20, 1 << 20},   // more than one batch's bytes
+      {"wide rows", 200, 2600, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CString strColumns = "k varchar(10)";
+    for (int i = 0; i < c.columns; ++i) {
+      CString strColumn;
+      strColumn.Format(", v%d %s", i, IsPostgres() ? "text" : "varchar(10)");
+      strColumns += strColumn;
     }
-    rs.Close();
+    MakeTable("mfcdb_whole", strColumns);
+    // Each value tells its row and column apart from every other.
+    auto value = [&](int nRow, int nColumn) {
+      return CString((char)('A' + (nRow + nColumn) % 26), c.length) + CString((char)('a' + nColumn % 26), 1);
+    };
+    {
+      CTextSet rs(&m_db);
+      rs.Open(CRecordset::snapshot, "select * from mfcdb_whole", CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
+      for (int r = 0; r < c.rows; ++r) {
+        rs.AddNew();
+        rs.m_values[0].Format("%d", r);
+        for (int i = 0; i < c.columns; ++i) rs.m_values[(size_t)i + 1] = value(r, i);
+        rs.Update();
+      }
+      rs.Close();
+    }
+    CTextSet rs(&m_db);
+    rs.Open(CRecordset::snapshot, "select * from mfcdb_whole", CRecordset::readOnly);
+    int nSeen = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++nSeen)
+      for (int i = 0; i < c.columns; ++i)
+        ASSERT_TRUE(value(atoi(rs.m_values[0]), i) == rs.m_values[(size_t)i + 1]) << rs.m_values[0] << " " << i;
+    EXPECT_EQ(c.rows, nSeen);
   }
-  CTextSet rs(&m_db);
-  rs.Open(CRecordset::snapshot, "select k, v from mfcdb_long", CRecordset::readOnly);
-  int nSeen = 0;
-  for (; !rs.IsEOF(); rs.MoveNext(), ++nSeen)
-    ASSERT_EQ(CString((char)('A' + atoi(rs.m_values[0]) % 26), nLength), rs.m_values[1]) << rs.m_values[0];
-  EXPECT_EQ(nRows, nSeen);
 }
 
 // What the failure says is stored is what a fresh count finds.

@@ -79,18 +79,47 @@ TEST_P(DbConnectTest, StatementFailuresRaiseAndNoRowsIsNoFailure) {
   EXPECT_EQ(0, Count("mfcdb_noop"));
 }
 
-TEST_P(DbConnectTest, ConnectionIsPreparedForFlatReading) {
+TEST_P(DbConnectTest, ConnectionIsPreparedForFlatReadingAndBoundWriting) {
   if (IsPostgres()) {
     EXPECT_EQ(CDatabase::textBytes, m_db.GetTextForm());
     const char* pszLog = std::getenv("QO_PG_LOG");
     if (pszLog == nullptr) GTEST_SKIP() << "QO_PG_LOG names no statement log";
-    MakeTable("mfcdb_flat", "a varchar(10)");
-    m_db.ExecuteSQL("insert into mfcdb_flat values ('1')");
-    EXPECT_EQ(1, Count("mfcdb_flat"));
-    std::string log = ReadWholeFile(std::string("Z:") + pszLog);
-    EXPECT_NE(std::string::npos, log.find("SET client_encoding TO 'WIN1252'"));
+    // What the server received from this test on: the log outlives a run.
+    const std::string logFile = std::string("Z:") + pszLog;
+    const size_t nLogStart = ReadWholeFile(logFile).size();
+    MakeTable("mfcdb_flat", "a varchar(20)");
+    {
+      CTextSet rs(&m_db);
+      rs.Open(CRecordset::snapshot, "select * from mfcdb_flat", CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
+      for (const char* value : {"qo'bound 1", "qo'bound 2"}) {
+        rs.AddNew();
+        rs.m_values[0] = value;
+        rs.Update();
+      }
+      rs.Close();
+    }
+    EXPECT_EQ(2, Count("mfcdb_flat"));
+    std::string log = ReadWholeFile(logFile).substr(nLogStart);
+    std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_NE(std::string::npos, ReadWholeFile(logFile).find("SET client_encoding TO 'WIN1252'"));
     // The driver reads through a server cursor in slices, not the whole result.
-    EXPECT_NE(std::string::npos, log.find("fetch 10000 in")) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+    EXPECT_NE(std::string::npos, log.find("fetch 10000 in")) << tail;
+    // Appended values travel as parameters of a statement the server
+    // prepared once, not as literals that it parses anew for every batch.
+    EXPECT_NE(std::string::npos, log.find("insert into mfcdb_flat (\"a\") values ($1)")) << tail;
+    EXPECT_EQ(std::string::npos, log.find("('qo''bound")) << tail;
+    // A host that wants the driver's own way with parameter arrays says so.
+    CDatabase own;
+    own.OpenEx(m_strConnect + ";BatchSize=100");
+    CTextSet rs(&own);
+    rs.Open(CRecordset::snapshot, "select * from mfcdb_flat", CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
+    for (const char* value : {"qo'own 1", "qo'own 2"}) {
+      rs.AddNew();
+      rs.m_values[0] = value;
+      rs.Update();
+    }
+    rs.Close();
+    EXPECT_NE(std::string::npos, ReadWholeFile(logFile).find("('qo''own 1')", nLogStart + log.size()));
   } else {
     EXPECT_EQ(CDatabase::textUtf8, m_db.GetTextForm());
     EXPECT_GE(m_db.GetConnect().Find("StepAPI=1"), 0) << (LPCSTR)m_db.GetConnect();
