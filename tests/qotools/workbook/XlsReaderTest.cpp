@@ -88,7 +88,7 @@ wb.add_worksheet('Zweite').write(3, 3, 'd')
 wb.close()
 tiny = os.path.join(folder, 'tiny.xlsx')
 wb = xlsxwriter.Workbook(tiny)
-wb.add_worksheet('Klein').write_row(1, 1, ['kurz', 2.5, 'ä'])
+wb.add_worksheet('Klein').write_row(1, 1, ['kurz', 2.5, '\u00e4'])
 wb.close()
 for kind, source, name in (('excel_biff8', src, 'gnumeric8.xls'), ('excel_biff7', src, 'gnumeric5.xls'),
                            ('excel_biff8', tiny, 'gnumericmini.xls')):
