@@ -174,13 +174,14 @@ const long kCommitRows = 50000;
 // measured on 1,000,000 rows of 10 text columns. The SQLite driver is
 // fastest at 50-100 rows (500-1000 markers) and slows down beyond (200 rows:
 // 1.3-1.9 times the time), far below SQLite's own limit of 32766 variables.
-// The PostgreSQL driver is as fast at 125 as at 500 rows; with BatchSize=1
-// it fails inside ("lost synchronization with server", nothing stored) once
-// the server's description of the parameters reaches 30,000 bytes, at 7,499
-// markers.
+// Through the PostgreSQL driver 500 rows a statement store 1,000,000 rows in
+// 4.6-5.3 s, 250 rows in 6.1 s (same machine, load 1.2-1.6); with
+// BatchSize=1 it fails inside ("lost synchronization with server", nothing
+// stored) once the server's description of the parameters reaches 30,000
+// bytes, at 7,499 markers: a wide table gets fewer rows a statement.
 const long kSqliteRowsPerInsert = 100;
 const long kMaxSqliteMarkers = 1000;
-const long kPostgresRowsPerInsert = 250;
+const long kPostgresRowsPerInsert = 500;
 const long kMaxPostgresMarkers = 7000;
 
 } // namespace qodb
