@@ -7,6 +7,8 @@
 #include <CQoInputFilterDao.h>
 #include <CQoInputFilterODBC.h>
 #include <CQoOutputFilterDao.h>
+
+#include <cstring>
 #include <CQoInputFilterDbase34.h>
 #include <CQoInputFilterTextFix.h>
 #include <CQoInputFilterTextVF.h>
@@ -27,6 +29,14 @@ const char kInput[] = "Eingabe";
 const char kOutput[] = "Ausgabe";
 const char kInputFilter[] = "Eingabefilter";
 const char kOutputFilter[] = "Ausgabefilter";
+
+// A database file that is an Excel workbook, by its name (.xls, .xlsx).
+bool IsWorkbook(const char* path)
+{
+    size_t length = std::strlen(path);
+    return (length >= 4 && _stricmp(path + length - 4, ".xls") == 0) ||
+           (length >= 5 && _stricmp(path + length - 5, ".xlsx") == 0);
+}
 }
 
 // The delimited input of a run. Every record that does not fit leaves one
@@ -529,8 +539,8 @@ CQoInputFilter* CConversion::MakeInputFilter(bool run) const
         return filter.release();
     }
     case inputDatabase: {
-        bool excel = _stricmp(m_inputDatabase.Right(5), ".xlsx") == 0;
-        CQoInputFilterDao* dao = new CQoInputFilterDao(excel ? CQoFile::typeExcel : CQoFile::typeAccess);
+        CQoInputFilterDao* dao =
+            new CQoInputFilterDao(IsWorkbook(m_inputDatabase.GetString()) ? CQoFile::typeExcel : CQoFile::typeAccess);
         filter.reset(dao);
         dao->Password(m_inputPassword);
         // A project names its table with its keys; the page's pick comes back
@@ -662,7 +672,8 @@ CQoOutputFilter* CConversion::NewOutputFilter() const
         return filter.release();
     }
     case outputDatabase: {
-        CQoOutputFilterDao* dao = new CQoOutputFilterDao;
+        CQoOutputFilterDao* dao =
+            new CQoOutputFilterDao(IsWorkbook(m_outputDatabase.GetString()) ? CQoFile::typeExcel : CQoFile::typeAccess);
         filter.reset(dao);
         dao->Password(m_outputPassword);
         if (stored)

@@ -14,7 +14,7 @@
 //
 // An input reads from ODBC when "ODBC" holds a connect string, or from a file
 // database when "Datenbank" names one (an Access-type database, an .mdb file,
-// an .xlsx workbook whose sheets are tables named "Tabelle1$"); "Tabelle"
+// an .xlsx or .xls workbook whose sheets are tables named "Tabelle1$"); "Tabelle"
 // names its table, or "SQL" gives a statement instead. An output writes into
 // a table of an ODBC source ("ODBC") or of an Access-type database file
 // ("Datenbank"), both with "Tabelle".
@@ -78,7 +78,7 @@ public:
     // The file outputs ([Ausgabe] Format).
     enum { formatDelimited = 0, formatFixed = 1, formatDbase = 2 };
     // What the window offers: the file kinds above, then a file database
-    // (Access-type, .mdb, .xlsx) and an ODBC source.
+    // (Access-type, .mdb, .xlsx, .xls) and an ODBC source.
     enum { inputDatabase = 4, inputOdbc = 5 };
     enum { outputDatabase = 3, outputOdbc = 4 };
 

@@ -266,6 +266,26 @@ if(NOT rc EQUAL 0 OR NOT differs EQUAL 0)
   message(FATAL_ERROR "from a workbook: exit ${rc}, differs ${differs}\n${err}\nlog:\n${log}")
 endif()
 
+# Into a new workbook of each format, its sheet named after the table, and
+# back out of it.
+foreach(book kunden-neu.xlsx kunden-neu.xls)
+  file(REMOVE ${project}/zurueck.txt ${project}/${book})
+  file(WRITE ${project}/qoconvert.ini
+       "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatenbank=${book}\nTabelle=Kunden\n")
+  execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
+  file(WRITE ${project}/qoconvert.ini
+       "[Eingabe]\nDatenbank=${book}\nTabelle=Kunden$\n[Ausgabe]\nDatei=zurueck.txt\nZeichensatz=0\n")
+  execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
+                  RESULT_VARIABLE rc2 OUTPUT_QUIET ERROR_VARIABLE err2 TIMEOUT 120)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/zurueck.txt ${project}/expected-ansi.txt
+                  RESULT_VARIABLE differs)
+  if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT differs EQUAL 0)
+    file(READ ${project}/qoconvert.log log)
+    message(FATAL_ERROR "through ${book}: exit ${rc}/${rc2}, differs ${differs}\n${err}${err2}\nlog:\n${log}")
+  endif()
+endforeach()
+
 # Every other kind of file in one chain, each read back by the filter that
 # reads such files: delimited text into a dBase file, that into a table of an
 # Access-type database, that into fixed-length records without line breaks

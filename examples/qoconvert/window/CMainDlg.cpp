@@ -366,7 +366,7 @@ bool CMainDlg::Browse(CString& file, bool open, int kind, bool output)
     if ((!output && kind == CConversion::inputDbase) || (output && kind == CConversion::formatDbase))
         filter = "dBase-Dateien (*.dbf)|*.dbf|Alle Dateien (*.*)|*.*||";
     else if (!output && kind == CConversion::inputDatabase)
-        filter = "Datenbanken (*.mdb;*.accdb;*.xlsx)|*.mdb;*.accdb;*.xlsx|Alle Dateien (*.*)|*.*||";
+        filter = "Datenbanken (*.mdb;*.accdb;*.xlsx;*.xls)|*.mdb;*.accdb;*.xlsx;*.xls|Alle Dateien (*.*)|*.*||";
     else if (output && kind == CConversion::outputDatabase)
         filter = "Datenbanken (*.mdb;*.accdb)|*.mdb;*.accdb|Alle Dateien (*.*)|*.*||";
     else

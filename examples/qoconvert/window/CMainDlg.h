@@ -1,6 +1,6 @@
 // CMainDlg - the sample program's main window. The user picks what is read
 // (delimited or fixed-length text, fixed-column lines, a dBase file, a file
-// database - Access-type, .mdb, .xlsx - or an ODBC source) and configures it
+// database - Access-type, .mdb, .xlsx, .xls - or an ODBC source) and configures it
 // on the library's page for its filter, with a live preview; picks what is
 // written (delimited or fixed-length text, a dBase file, a table of a file
 // database or an ODBC source) and configures it on its output page, whose
