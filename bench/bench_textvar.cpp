@@ -136,7 +136,11 @@ int main(int argc, char **argv)
         utf8.CharSet(CQoFile::utf8);
         utf8.Init(utf8Path.c_str());
         double const utf8Mb = static_cast<double>(std::filesystem::file_size(utf8Path)) / 1e6;
-        // Both reads once more, one after the other, under the same load.
+        // Both reads once more, one after the other, under the same load,
+        // each filter having read its file once before (the first pass
+        // builds the row index, as the Windows-1252 filter's did above).
+        for (bool ok = utf8.FirstRow(); ok; ok = utf8.NextRow())
+            utf8.Value(0, value);
         double times[2] = {0, 0}, cpu[2] = {0, 0};
         long counted[2] = {0, 0};
         for (int k = 0; k < 2; ++k) {

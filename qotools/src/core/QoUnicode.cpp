@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace qounicode {
 namespace {
 
@@ -94,14 +98,105 @@ inline void Put(std::uint32_t cp, char *out, std::size_t &o, std::int64_t outBas
         out[o++] = static_cast<char>(c);
 }
 
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#define QO_UNICODE_BLOCKS 1
+
+// Sixteen bytes at a time for text of ASCII and the two-byte Latin-1
+// letters (U+00A0-U+00FF: umlauts, accents, the sharp s), which are the same
+// bytes in Windows-1252: each letter's lead byte takes the letter's value,
+// its continuation byte is dropped, and the block is packed with SSSE3's
+// byte shuffle (every x86-64 processor of the last fifteen years has it; it
+// is asked for once). Stops at the first block holding anything else, or
+// with fewer than 17 bytes left, and leaves that to the caller's loop.
+struct PackTable {
+    // For each mask of bytes to drop from eight: the shuffle that packs the
+    // kept ones to the front.
+    alignas(16) unsigned char shuffle[256][16];
+    unsigned char kept[256];
+    PackTable()
+    {
+        for (int mask = 0; mask < 256; ++mask) {
+            int k = 0;
+            for (int b = 0; b < 8; ++b)
+                if (!(mask & (1 << b)))
+                    shuffle[mask][k++] = static_cast<unsigned char>(b);
+            kept[mask] = static_cast<unsigned char>(k);
+            for (; k < 16; ++k)
+                shuffle[mask][k] = 0x80;   // zero
+        }
+    }
+};
+PackTable const kPack;
+
+bool HasSsse3()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
+bool const kLatinBlocks = HasSsse3();
+
+__attribute__((target("ssse3"))) void DecodeLatinBlocks(unsigned char const *in, std::size_t n, char *out,
+                                                         std::size_t &i, std::size_t &o)
+{
+    __m128i const c2 = _mm_set1_epi8(static_cast<char>(0xC2));
+    __m128i const c3 = _mm_set1_epi8(static_cast<char>(0xC3));
+    __m128i const contLimit = _mm_set1_epi8(static_cast<char>(0xC0));   // 0x80-0xBF: below, as signed
+    __m128i const one = _mm_set1_epi8(1);
+    __m128i const bit6 = _mm_set1_epi8(0x40);
+    __m128i const bit5 = _mm_set1_epi8(0x20);
+    __m128i const low6 = _mm_set1_epi8(0x3F);
+    __m128i const bit7 = _mm_set1_epi8(static_cast<char>(0x80));
+    __m128i const eight = _mm_set1_epi8(8);
+    while (n - i > 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const *>(in + i));
+        // No branch for a block of ASCII: in German text it would be
+        // guessed wrong every few blocks, which costs more than the packing.
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        __m128i isC2 = _mm_cmpeq_epi8(v, c2);
+        __m128i lead = _mm_or_si128(isC2, _mm_cmpeq_epi8(v, c3));
+        unsigned leads = static_cast<unsigned>(_mm_movemask_epi8(lead));
+        unsigned conts = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, contLimit))) & high;
+        // A lead in the last byte is left for the next block.
+        unsigned drop = conts, take = 16;
+        if (leads & 0x8000) {
+            leads &= 0x7FFF;
+            drop |= 0x8000;
+            take = 15;
+        }
+        __m128i next = _mm_srli_si128(v, 1);
+        // U+0080-U+009F (0xC2 0x80-0x9F) are control characters: the slow way.
+        unsigned c2Low = static_cast<unsigned>(_mm_movemask_epi8(
+                             _mm_and_si128(isC2, _mm_cmpeq_epi8(_mm_and_si128(next, bit5), _mm_setzero_si128())))) &
+                         leads;
+        if ((high & ~(leads | conts) & ~(drop & 0x8000)) != 0 || conts != ((leads << 1) & 0xFFFF) || c2Low)
+            return;
+        // The letter: 0x80 | (lead's low bit) << 6 | the continuation's six bits.
+        __m128i letter = _mm_or_si128(_mm_or_si128(bit7, _mm_and_si128(next, low6)),
+                                      _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(v, one), one), bit6));
+        v = _mm_or_si128(_mm_and_si128(lead, letter), _mm_andnot_si128(lead, v));
+        unsigned lo = drop & 0xFF, hi = drop >> 8;
+        __m128i packLo = _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<__m128i const *>(kPack.shuffle[lo])));
+        __m128i packHi = _mm_shuffle_epi8(
+            v, _mm_add_epi8(_mm_load_si128(reinterpret_cast<__m128i const *>(kPack.shuffle[hi])), eight));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + o), packLo);
+        o += kPack.kept[lo];
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + o), packHi);
+        o += kPack.kept[hi];
+        i += take;
+    }
+}
+#endif
+
 std::size_t DecodeUtf8(unsigned char const *in, std::size_t n, char *out, std::size_t &used, bool final,
                        std::int64_t outBase, Unmapped &unmapped)
 {
     std::size_t i = 0, o = 0;
     while (i < n) {
-        // Most text is ASCII: eight bytes at a time up to the first one with
-        // its high bit set (the output never runs ahead of the input, so the
-        // eight bytes always fit).
+#if QO_UNICODE_BLOCKS
+        if (kLatinBlocks)
+            DecodeLatinBlocks(in, n, out, i, o);
+#endif
+        // Eight bytes at a time up to the first one with its high bit set.
         while (n - i >= 8) {
             std::uint64_t word;
             std::memcpy(&word, in + i, 8);

@@ -129,7 +129,9 @@ struct CQoXlsReader::Impl {
     bool date1904 = false;
     bool biff8 = true;
     unsigned codePage = 1252;
-    std::string stream;   // the workbook stream, at most QoCompoundFile::maxStreamSize
+    QoCompoundFile container;   // open while the workbook is: the stream may lie in its mapping
+    std::string streamCopy;     // the stream when its sectors are scattered
+    std::string_view stream;    // the workbook stream, at most QoCompoundFile::maxStreamSize
     std::vector<Sheet> sheets;
     std::string sharedText;                   // Windows-1252, one after the other
     std::vector<std::uint32_t> sharedEnd;     // end of each shared string in sharedText
@@ -656,7 +658,7 @@ void CQoXlsReader::Open(char const *path)
                                     "speichern", m.path.c_str());
             CQoException::Throw("Die Datei ist keine Excel-Arbeitsmappe (.xls)", m.path.c_str());
         }
-        QoCompoundFile container;
+        QoCompoundFile &container = m.container;
         container.Open(m.path.c_str());
         // An .xlsx protected by a password is a compound file holding it encrypted.
         if (container.Has("EncryptedPackage"))
@@ -670,8 +672,7 @@ void CQoXlsReader::Open(char const *path)
                                     m.path.c_str());
             CQoException::Throw("Die Datei ist eine OLE-Verbunddatei, aber keine Excel-Arbeitsmappe", m.path.c_str());
         }
-        m.stream = container.Read(name);
-        container.Close();
+        m.stream = container.Read(name, m.streamCopy);
         m.LoadGlobals();
     } catch (...) {
         Close();

@@ -34,12 +34,11 @@ QoCompoundFile::~QoCompoundFile() { Close(); }
 
 void QoCompoundFile::Close()
 {
-    if (m_file)
-        std::fclose(m_file);
-    m_file = nullptr;
+    m_map.Close();
     m_fat.clear();
     m_miniFat.clear();
-    m_miniStream.clear();
+    m_miniStream = {};
+    m_miniStorage.clear();
     m_entries.clear();
     m_top.clear();
 }
@@ -55,13 +54,7 @@ void QoCompoundFile::ReadAt(std::uint64_t offset, void *buffer, std::size_t coun
 {
     if (offset > m_fileSize || count > m_fileSize - offset)
         Fail("die Datei ist abgeschnitten");
-#ifdef _WIN32
-    int sought = _fseeki64(m_file, static_cast<long long>(offset), SEEK_SET);
-#else
-    int sought = fseeko(m_file, static_cast<off_t>(offset), SEEK_SET);
-#endif
-    if (sought != 0 || std::fread(buffer, 1, count, m_file) != count)
-        CQoException::Throw(CQoException::readError, m_path.c_str());
+    std::memcpy(buffer, m_map.Data() + offset, count);
 }
 
 void QoCompoundFile::ReadSector(std::uint32_t sector, void *buffer) const
@@ -90,19 +83,8 @@ void QoCompoundFile::Open(char const *path)
 {
     Close();
     m_path = path ? path : "";
-    m_file = std::fopen(m_path.c_str(), "rb");
-    if (!m_file)
-        CQoException::Throw(errno == ENOENT ? CQoException::fileNotFound : CQoException::cannotOpen, m_path.c_str());
-#ifdef _WIN32
-    bool sized = _fseeki64(m_file, 0, SEEK_END) == 0;
-    long long end = sized ? _ftelli64(m_file) : -1;
-#else
-    bool sized = fseeko(m_file, 0, SEEK_END) == 0;
-    long long end = sized ? static_cast<long long>(ftello(m_file)) : -1;
-#endif
-    if (end < 0)
-        CQoException::Throw(CQoException::readError, m_path.c_str());
-    m_fileSize = std::uint64_t(end);
+    m_map.Open(m_path.c_str());
+    m_fileSize = m_map.Size();
 
     unsigned char h[512];
     if (m_fileSize < sizeof h)
@@ -217,37 +199,49 @@ QoCompoundFile::Entry const *QoCompoundFile::Find(char const *name) const
 
 bool QoCompoundFile::Has(char const *name) const { return Find(name) != nullptr; }
 
-std::string QoCompoundFile::ReadRegular(std::uint32_t start, std::uint64_t size) const
+std::string_view QoCompoundFile::ReadRegular(std::uint32_t start, std::uint64_t size, std::string &storage) const
 {
     std::uint64_t need = (size + m_sectorSize - 1) / m_sectorSize;
     std::vector<std::uint32_t> chain = Chain(start, need);
     if (chain.size() < need)
         Fail("ein Datenstrom endet vor seiner angegebenen L\344nge");
-    std::string out(std::size_t(size), '\0');
-    // Writers lay streams out in runs of consecutive sectors: one read per run.
-    std::size_t i = 0;
-    while (i < chain.size()) {
+    if (size == 0)
+        return {};
+    // Writers lay streams out in runs of consecutive sectors; a stream in
+    // one run is read where it lies, any other is copied run by run.
+    auto runEnd = [&](std::size_t i) {
         std::size_t j = i + 1;
         while (j < chain.size() && chain[j] == chain[j - 1] + 1)
             ++j;
+        return j;
+    };
+    if (runEnd(0) == chain.size()) {
+        std::uint64_t offset = (std::uint64_t(chain[0]) + 1) * m_sectorSize;
+        if (offset > m_fileSize || size > m_fileSize - offset)
+            Fail("die Datei ist abgeschnitten");
+        return {reinterpret_cast<char const *>(m_map.Data() + offset), std::size_t(size)};
+    }
+    storage.resize(std::size_t(size));
+    for (std::size_t i = 0; i < chain.size();) {
+        std::size_t j = runEnd(i);
         std::uint64_t at = std::uint64_t(i) * m_sectorSize;
         std::uint64_t bytes = std::min<std::uint64_t>(std::uint64_t(j - i) * m_sectorSize, size - at);
-        ReadAt((std::uint64_t(chain[i]) + 1) * m_sectorSize, &out[std::size_t(at)], std::size_t(bytes));
+        ReadAt((std::uint64_t(chain[i]) + 1) * m_sectorSize, &storage[std::size_t(at)], std::size_t(bytes));
         i = j;
     }
-    return out;
+    return storage;
 }
 
-std::string QoCompoundFile::ReadMini(std::uint32_t start, std::uint64_t size) const
+std::string_view QoCompoundFile::ReadMini(std::uint32_t start, std::uint64_t size, std::string &out) const
 {
     if (m_miniStream.empty()) {
         Entry const &root = m_entries[0];
         std::uint64_t rootSize = root.size;
         if (rootSize > m_fileSize)
             Fail("der Mini-Datenstrom ist gr\366\337er als die Datei");
-        m_miniStream = ReadRegular(root.start, rootSize);
+        m_miniStream = ReadRegular(root.start, rootSize, m_miniStorage);
     }
-    std::string out(std::size_t(size), '\0');
+    out.assign(std::size_t(size), '\0');
     std::vector<bool> seen(m_miniFat.size());
     std::uint64_t at = 0;
     for (std::uint32_t s = start; at < size; s = m_miniFat[s]) {
@@ -266,7 +260,7 @@ std::string QoCompoundFile::ReadMini(std::uint32_t start, std::uint64_t size) co
     return out;
 }
 
-std::string QoCompoundFile::Read(char const *name) const
+std::string_view QoCompoundFile::Read(char const *name, std::string &storage) const
 {
     Entry const *entry = Find(name);
     if (!entry)
@@ -275,5 +269,6 @@ std::string QoCompoundFile::Read(char const *name) const
         Fail("ein Datenstrom ist gr\366\337er als 1 GB");
     if (entry->size > m_fileSize)
         Fail("ein Datenstrom ist gr\366\337er als die Datei");
-    return entry->size < m_cutoff ? ReadMini(entry->start, entry->size) : ReadRegular(entry->start, entry->size);
+    return entry->size < m_cutoff ? ReadMini(entry->start, entry->size, storage)
+                                  : ReadRegular(entry->start, entry->size, storage);
 }

@@ -3,9 +3,11 @@
 //
 // Open reads the header, the sector allocation table (from the header's 109
 // entries and the extra DIFAT sectors of large files), the directory and
-// the mini stream's table; Read then copies one stream of the root storage
-// into memory and the file is no longer needed. Streams below the header's
-// cutoff (4096 bytes) live in 64-byte sectors of the mini stream.
+// the mini stream's table, with the file mapped into memory (QoMappedFile);
+// Read then gives one stream of the root storage: where it lies in the file
+// when its sectors follow each other (as writers lay them out), else copied
+// together. Streams below the header's cutoff (4096 bytes) live in 64-byte
+// sectors of the mini stream.
 //
 // Bounds, each checked before it sizes or places anything: sector size 512
 // (version 3) or 4096 (version 4); every sector number below the number of
@@ -16,8 +18,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include "../core/QoMappedFile.h"
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QoCompoundFile {
@@ -36,8 +40,9 @@ public:
     // Streams directly in the root storage; names compare without regard to
     // case, as the format wants.
     bool Has(char const *name) const;
-    // The whole stream; raises CQoException when it is missing or damaged.
-    std::string Read(char const *name) const;
+    // The whole stream, valid while this container is open and `storage`
+    // lives unchanged; raises CQoException when it is missing or damaged.
+    std::string_view Read(char const *name, std::string &storage) const;
 
 private:
     struct Entry {
@@ -53,11 +58,11 @@ private:
     // The sectors of a chain in the allocation table; stops after `limit`
     // sectors or at its end mark, whichever comes first.
     std::vector<std::uint32_t> Chain(std::uint32_t start, std::uint64_t limit) const;
-    std::string ReadRegular(std::uint32_t start, std::uint64_t size) const;
-    std::string ReadMini(std::uint32_t start, std::uint64_t size) const;
+    std::string_view ReadRegular(std::uint32_t start, std::uint64_t size, std::string &storage) const;
+    std::string_view ReadMini(std::uint32_t start, std::uint64_t size, std::string &storage) const;
     Entry const *Find(char const *name) const;
 
-    std::FILE *m_file = nullptr;
+    QoMappedFile m_map;
     std::string m_path;
     std::uint64_t m_fileSize = 0;
     int m_version = 3;
@@ -66,7 +71,8 @@ private:
     std::uint32_t m_cutoff = 4096;
     std::vector<std::uint32_t> m_fat;
     std::vector<std::uint32_t> m_miniFat;
-    mutable std::string m_miniStream;   // read when a small stream is first asked for
+    mutable std::string_view m_miniStream;   // read when a small stream is first asked for
+    mutable std::string m_miniStorage;
     std::vector<Entry> m_entries;
     std::vector<std::size_t> m_top;    // entries of the root storage
 };

@@ -171,6 +171,39 @@ TEST(UnicodeTextPeer, OutputInUtf8AndUtf16EqualsIconvAndReadsBack)
     }
 }
 
+// Every character of Windows-1252 at every place of a 16-byte block, alone
+// and beside others, in long runs of ASCII (the decoder takes blocks of
+// ASCII and Latin-1 letters at once and the rest one by one), and a
+// character cut by each block boundary: read back as iconv encoded it.
+TEST(UnicodeTextPeer, EveryCharacterAtEveryPlaceOfABlockReadsBack)
+{
+    PeerFolder folder;
+    if (!folder.Usable())
+        PEER_UNAVAILABLE();
+    std::string text, expected;
+    for (int shift = 0; shift < 18; ++shift) {
+        std::string line(std::size_t(shift), 'x');
+        for (int c = 0xA0; c < 0x100; ++c)   // Latin-1 letters, each after a gap growing with it
+            line += std::string(std::size_t(c % 7), '.') + char(c);
+        for (int c = 0x80; c < 0xA0; ++c)    // the typographic row, three bytes in UTF-8 and two
+            if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D)
+                line += std::string(std::size_t(c % 5), '-') + char(c) + "\xE4";
+        line += std::string(40, 'y') + "\xDF\xDF\xDF\xFC";
+        text += line + "\n";
+        expected += line + "|";
+    }
+    WriteFile(folder.Path("source.txt"), text);
+    if (!Iconv(folder, "CP1252", "UTF-8", "source.txt", "utf8.txt"))
+        PEER_UNAVAILABLE();
+    CQoFile file;
+    ASSERT_TRUE(file.Open(folder.Path("utf8.txt").c_str(), CQoFile::read | CQoFile::utf8));
+    std::string lines;
+    for (CQoString line; file.ReadString(line);)
+        lines += std::string(line.Str()) + "|";
+    EXPECT_EQ(expected, lines);
+    EXPECT_EQ(0, file.UnmappedCount());
+}
+
 // Characters that Windows-1252 lacks, and malformed bytes, are read as '?',
 // counted once each, and the warning names their count and the first record.
 TEST(UnicodeText, UnmappedCharactersBecomeQuestionMarksWithOneWarning)
@@ -190,7 +223,7 @@ TEST(UnicodeText, UnmappedCharactersBecomeQuestionMarksWithOneWarning)
     in.Init(path.c_str());
     std::vector<Row> rows = AllRows(in);
     std::vector<Row> const expected = {
-        {"Anna", "Berlin"}, {"?ukasz", "Krak\xF3w"}, {"Zo\xEB", "? ?"}, {"bad", "??("}};
+        {"Anna", "Berlin"}, {"?ukasz", "Krak\xF3w"}, {"Zo\xEB", "? ?"}, {"bad", "??" "("}};
     EXPECT_EQ(expected, rows);
     EXPECT_EQ(5, in.UnmappedCount());
     std::string warning(in.UnmappedWarning().Str());
