@@ -10,7 +10,7 @@ PACKAGES="cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev
   python3 python3-dbf python3-dbfread
   zlib1g-dev libz-mingw-w64-dev python3-openpyxl python3-xlsxwriter python3-xlrd python3-xlwt gnumeric
   unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-postgresql postgresql
-  odbc-mdbtools mdbtools curl ca-certificates"
+  odbc-mdbtools mdbtools curl ca-certificates distro-info-data tzdata"
 missing=
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
