@@ -185,7 +185,15 @@ def check_book(book, text, numeric):
         sys.exit('%s:\n%s' % (book, '\n'.join(problems)))
 
 command = sys.argv[1]
-if command == 'make':
+if command == 'long':
+    import openpyxl
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = 'Lang'
+    for row in (['Nr', 'Bemerkung'], [1, 'kurz'], [2, 'lang ' + 'x' * 300], [3, 'kurz']):
+        ws.append(row)
+    wb.save(sys.argv[2])
+elif command == 'make':
     make_openpyxl(sys.argv[2])
     make_xlwt(sys.argv[3])
 elif command == 'expect':
@@ -252,6 +260,18 @@ foreach(book openpyxl.xlsx xlwt.xls gnumeric.xls)
   convert("${book}'s table into text"
           "[Eingabe]\nDatenbank=${book}.mdb\nTabelle=Kunden\n[Ausgabe]\nDatei=${book}.mdb.txt\nZeichensatz=0\n")
   same_file("${book} through a table" ${book}.mdb.txt ${book}.expected)
+endforeach()
+
+# A cell longer than the output's field (text fields are 255 characters
+# unless the project says otherwise) is cut, and the log says so: how many
+# values, and where the first one is.
+peer("the long cell" long lang.xlsx)
+foreach(output "Datei=lang.dbf\nFormat=2" "Datenbank=lang.mdb\nTabelle=Lang")
+  convert("a long cell into ${output}" "[Eingabe]\nDatenbank=lang.xlsx\nTabelle=Lang$\n[Ausgabe]\n${output}\n")
+  file(READ ${project}/qoconvert.log log)
+  if(NOT log MATCHES "W: 1 Wert [^\n]*gek.rzt, der erste in Satz 2")
+    message(FATAL_ERROR "a long cell into ${output}: no warning in the log\n${log}")
+  endif()
 endforeach()
 
 # --- Into new workbooks -----------------------------------------------------
