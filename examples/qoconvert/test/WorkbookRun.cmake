@@ -3,7 +3,8 @@
 #  - one sheet written by openpyxl (.xlsx), by xlwt and by Gnumeric (.xls),
 #    converted into delimited text, a dBase file and a table of an
 #    Access-type database; what a user must find there is computed from
-#    openpyxl's or xlrd's reading of that workbook;
+#    openpyxl's or xlrd's reading of that workbook; a cell longer than its
+#    output field is cut with a warning in the log;
 #  - delimited text converted into a new .xlsx and a new .xls, read back by
 #    openpyxl and xlrd cell for cell;
 #  - a spreadsheet's "Unicode text" (UTF-16LE with its mark, tabs, CR LF)
@@ -296,8 +297,9 @@ foreach(book neu.xlsx neu.xls)
 endforeach()
 
 # --- Unicode text -----------------------------------------------------------
-# Gnumeric's tab-separated UTF-16 of the workbook, as spreadsheets save
-# "Unicode text": little-endian with its mark, CR LF, no quotes.
+# The workbook as spreadsheets save "Unicode text": Gnumeric's tab-separated
+# UTF-16LE with CR LF and no quotes, and the byte-order mark Gnumeric leaves
+# out for UTF-16LE put before it.
 execute_process(COMMAND ssconvert --export-type=Gnumeric_stf:stf_assistant
                         "-O" "charset=UTF-16LE separator=\"\t\" eol=windows quoting-mode=never"
                         openpyxl.xlsx unicode-nomark.txt
