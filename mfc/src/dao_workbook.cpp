@@ -326,8 +326,11 @@ void WriteTable(Engine& engine, CDaoWorkbookWriter& writer, const CString& strTa
       case VT_BOOL: writer.AddCell(CDaoWorkbookReader::cellBoolean, var.boolVal ? 1 : 0, "", 0); break;
       case VT_DATE: writer.AddCell(CDaoWorkbookReader::cellDate, SerialOfOleDate(var.date), "", 0); break;
       case VT_BSTR: {
+        // An empty text is a blank cell, as Excel keeps an empty field of an
+        // imported file; a cell holding "" would count as filled there.
         const Value& value = rows.Get(i);
-        writer.AddCell(CDaoWorkbookReader::cellText, 0, value.bytes.c_str(), (int)value.bytes.size());
+        if (value.bytes.empty()) writer.AddCell(CDaoWorkbookReader::cellEmpty, 0, "", 0);
+        else writer.AddCell(CDaoWorkbookReader::cellText, 0, value.bytes.c_str(), (int)value.bytes.size());
         break;
       }
       case VT_ARRAY | VT_UI1: {

@@ -381,9 +381,9 @@ for ws in wb.sheets():
 open(os.path.join(folder, 'read.txt'), 'w', encoding='cp1252').write('\n'.join(out))
 )PY"));
     EXPECT_EQ((std::vector<std::string>{
-                  "neu.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ['', -7, '']]",
+                  "neu.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], [None, -7, None]]",
                   "vorhanden.xlsx Alt [['x', 1.5]]",
-                  "vorhanden.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ['', -7, '']]",
+                  "vorhanden.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], [None, -7, None]]",
                   "neu.xls T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ['', -7, '']]"}),
               ReadPeerLines(folder.Path("read.txt")));
 }

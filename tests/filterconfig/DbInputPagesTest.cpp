@@ -290,26 +290,51 @@ TEST_F(DaoPageTest, AnMdbFileListsItsTables)
 
 TEST_F(DaoPageTest, AWorkbookListsItsSheetsWithTheWorkbookIcon)
 {
+    // The same sheets written by openpyxl (.xlsx) and xlwt (.xls).
     PeerFolder folder;
     if (!folder.Usable() || !RunPython(folder, "write", R"PY(
-import openpyxl
+import datetime, openpyxl, xlwt
+rows = [['Name', 'Ort', 'Geburtstag'],
+        ['M\u00fcller', 'K\u00f6ln', datetime.datetime(1970, 3, 14)],
+        ['\u00d6zt\u00fcrk', 'Br\u00fchl', datetime.datetime(2001, 12, 31)],
+        ['Wei\u00df', 'M\u00fcnchen', datetime.datetime(1999, 1, 2)]]
 wb = openpyxl.Workbook()
 ws = wb.active
 ws.title = 'Kunden'
-ws.append(['Name', 'Ort'])
-ws.append(['M\u00fcller', 'K\u00f6ln'])
+for row in rows:
+    ws.append(row)
+for cell in ws['C'][1:]:
+    cell.number_format = 'DD.MM.YYYY'
 wb.create_sheet('Preise').append(['Artikel'])
 wb.save(os.path.join(folder, 'kunden.xlsx'))
+book = xlwt.Workbook()
+sheet = book.add_sheet('Kunden')
+date = xlwt.easyxf(num_format_str='DD.MM.YYYY')
+for r, row in enumerate(rows):
+    for c, value in enumerate(row):
+        sheet.write(r, c, value, date if c == 2 and r > 0 else xlwt.Style.default_style)
+book.add_sheet('Preise').write(0, 0, 'Artikel')
+book.save(os.path.join(folder, 'kunden.xls'))
 )PY"))
         PEER_UNAVAILABLE();
-    CQoInputFilterDao filter(CQoFile::typeExcel);
-    Open(filter, folder.Path("kunden.xlsx"));
-    EXPECT_EQ("Kunden$:2:0,Preise$:2:0,", Items());
-    EXPECT_EQ("-", Selected());
-    ClickTable("Kunden$");
-    EXPECT_EQ("Kunden$", std::string(filter.GetTableName().GetString()));
-    EXPECT_EQ("Name", ColumnTitle(Page().m_preview, 0));
-    EXPECT_EQ("M\xFCller|K\xF6ln,", Rows(Page().m_preview));
+    for (const char* name : {"kunden.xlsx", "kunden.xls"}) {
+        SCOPED_TRACE(name);
+        CQoInputFilterDao filter(CQoFile::typeExcel);
+        Open(filter, folder.Path(name));
+        EXPECT_EQ("Kunden$:2:0,Preise$:2:0,", Items());
+        EXPECT_EQ("-", Selected());
+        ClickTable("Kunden$");
+        EXPECT_EQ("Kunden$", std::string(filter.GetTableName().GetString()));
+        EXPECT_EQ("Geburtstag", ColumnTitle(Page().m_preview, 2));
+        EXPECT_EQ("M\xFCller|K\xF6ln|03 14 1970,\xD6zt\xFCrk|Br\xFChl|12 31 2001,Wei\xDF|M\xFCnchen|01 02 1999,",
+                  Rows(Page().m_preview));
+        if (std::string(name) == "kunden.xls")
+            qotest::CaptureWindow(m_pPage->m_hWnd, qotest::CapturePath("input-dao-xls-4012.png").c_str());
+        // The page goes before its filter.
+        m_pPage->DestroyWindow();
+        delete m_pPage;
+        m_pPage = nullptr;
+    }
 }
 
 }  // namespace

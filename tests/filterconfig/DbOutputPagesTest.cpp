@@ -15,6 +15,8 @@
 #include "MfcTestHost.h"
 #include "resource.h"
 
+#include "../qotools/PythonPeer.h"
+
 namespace {
 
 using qotest::PressKey;
@@ -148,6 +150,50 @@ TEST_F(DaoOutputPageTest, BadSettingsAreRefusedAndNothingReachesTheFilter)
     Page().SetText(IDC_OUTDAO_TABLE, "Kunden");
     ClickButton(IDC_OUTDAO_APPLY);
     EXPECT_EQ("Kunden:Name=2/30,Ort=2/30,PLZ=2/20", FilterColumns());
+}
+
+TEST_F(DaoOutputPageTest, AWorkbookSheetGetsTheColumnsAsThePageSetsThem)
+{
+    PeerFolder folder;
+    ASSERT_TRUE(folder.Usable());
+    Input(kCustomers);
+    CQoOutputFilterDao book(CQoFile::typeExcel);
+    book.SetTableName("Kunden$");
+    DbOutputPagesTest::Show(new COutputFilterConfigDao(9, m_pFrame), &book);
+    EXPECT_EQ("Kunden$", Page().Text(IDC_OUTDAO_TABLE)) << "a sheet is named as its table";
+    ClickRow(IDC_OUTDAO_LIST, 2);
+    Page().Select(IDC_OUTDAO_TYPE, 1);
+    ClickButton(IDC_OUTDAO_APPLY);
+    EXPECT_EQ("Name|Text|255|nein,Ort|Text|255|nein,PLZ|numerisch||nein", Cells());
+    qotest::CaptureWindow(m_pPage->m_hWnd, qotest::CapturePath("output-dao-xls-4025.png").c_str());
+    DestroyPage();
+
+    // The source's records into a new .xls: xlrd finds the sheet Kunden with
+    // PLZ as numbers and the names as text.
+    book.UseDB(folder.Path("kunden.xls").c_str());
+    ASSERT_TRUE(book.Init());
+    for (long row = 0; row < m_source.NumSourceRows(); ++row) {
+        book.InitRow();
+        for (int col = 0; col < m_source.NumSourceColumns(); ++col) {
+            CString value;
+            m_source.GetSourceValue(row, col, value);
+            book.Value(col, CQoString(value.GetString()));
+        }
+        ASSERT_TRUE(book.WriteRow());
+    }
+    book.ReleaseFile();
+    ASSERT_TRUE(RunPython(folder, "read", R"PY(
+import xlrd
+book = xlrd.open_workbook(os.path.join(folder, 'kunden.xls'))
+sheet = book.sheet_by_index(0)
+lines = [book.sheet_names()[0]]
+for r in range(sheet.nrows):
+    lines.append('|'.join('%d:%s' % (c.ctype, c.value) for c in sheet.row(r)))
+open(os.path.join(folder, 'cells'), 'wb').write('\n'.join(lines).encode('cp1252'))
+)PY"));
+    EXPECT_EQ((std::vector<std::string>{"Kunden", "1:Name|1:Ort|1:PLZ", "1:M\xFCller|1:K\xF6ln|2:50667.0",
+                                        "1:Schmidt|1:Br\xFChl|2:50321.0"}),
+              ReadPeerLines(folder.Path("cells")));
 }
 
 class DbaseOutputPageTest : public DbOutputPagesTest {

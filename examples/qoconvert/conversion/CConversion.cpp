@@ -802,6 +802,69 @@ void FinishOutput(CQoOutputFilter& output)
         output.ReleaseFile();   // a table of a file database, or a file: closing stores what is queued
 }
 
+// Values cut to their field's length, so that a run says what it did not
+// keep: the file outputs count their own; the file-database output cuts
+// without counting, so its text fields are checked as the values pass.
+class CCutValues
+{
+public:
+    explicit CCutValues(CQoOutputFilter& output)
+        : m_pTable(dynamic_cast<CQoOutputFilterDao*>(&output)),
+          m_pDbase(dynamic_cast<CQoOutputFilterDbase*>(&output)),
+          m_pFixed(dynamic_cast<CQoOutputFilterTextFix*>(&output))
+    {
+    }
+    void Value(long record, int column, const CQoString& value)
+    {
+        if (m_pTable != nullptr && m_pTable->GetType(column) == CQoOutputFilterDB::dbtypeText &&
+            value.GetLength() > m_pTable->GetLength(column))
+            Count(1, record, column);
+    }
+    void RowWritten(long record)
+    {
+        const long long counted = Counted();
+        if (counted > m_llCounted)
+            Count(counted - m_llCounted, record, -1);
+        m_llCounted = counted;
+    }
+    void Log(CQoOutputFilter& output) const
+    {
+        if (m_llCut == 0)
+            return;
+        _theLog << "W: " << static_cast<long>(m_llCut) << (m_llCut == 1 ? " Wert" : " Werte")
+                << " auf die L\xE4nge des Ausgabefeldes gek\xFCrzt, der erste in Satz " << m_lFirstRecord;
+        if (m_nFirstColumn >= 0) {
+            CQoString name;
+            output.GetColumnName(m_nFirstColumn, name);
+            _theLog << ", Spalte '" << name.GetString() << "'";
+        }
+        _theLog << CQoLog::endl;
+    }
+
+private:
+    long long Counted() const
+    {
+        return m_pDbase != nullptr ? m_pDbase->TruncatedValues()
+               : m_pFixed != nullptr ? m_pFixed->TruncatedValues() : 0;
+    }
+    void Count(long long values, long record, int column)
+    {
+        if (m_llCut == 0) {
+            m_lFirstRecord = record;
+            m_nFirstColumn = column;
+        }
+        m_llCut += values;
+    }
+
+    CQoOutputFilterDao* m_pTable;
+    CQoOutputFilterDbase* m_pDbase;
+    CQoOutputFilterTextFix* m_pFixed;
+    long long m_llCounted = 0;
+    long long m_llCut = 0;
+    long m_lFirstRecord = 0;
+    int m_nFirstColumn = -1;
+};
+
 void DiscardOutput(CQoOutputFilter& output)
 {
     if (CQoOutputFilterODBC* odbc = dynamic_cast<CQoOutputFilterODBC*>(&output))
@@ -883,6 +946,7 @@ long CConversion::RunRecords()
         if (!output->Init())
             CQoException::Throw("Die Ausgabe kann nicht geschrieben werden.", "CConversion::Run");
         output->WriteHeader();
+        CCutValues cut(*output);
         CQoString value;
         long row = 0;
         for (bool ok = input->FirstRow(); ok; ok = input->NextRow(), ++row) {
@@ -890,10 +954,12 @@ long CConversion::RunRecords()
             output->InitRow();
             for (int c = 0; c < columns; ++c) {
                 view.GetValue(row, c, value);
+                cut.Value(written + 1, c, value);
                 output->Value(c, value);
             }
             if (!output->WriteRow())
                 CQoException::Throw("Ein Satz wurde nicht gespeichert.", "CConversion::Run");
+            cut.RowWritten(written + 1);
             ++written;
             if (m_pProgress != nullptr && !m_pProgress->Advance(written, input->getActPosInFile()))
                 throw CConversionCancelled();
@@ -901,6 +967,7 @@ long CConversion::RunRecords()
         if (logged != nullptr)
             logged->Flush();
         LogUnmapped(*input);
+        cut.Log(*output);
         // The input lets go of its table before the output's new table
         // takes the old one's place (it may be the same table).
         if (CQoInputFilterDB* table = dynamic_cast<CQoInputFilterDB*>(input.get()))
