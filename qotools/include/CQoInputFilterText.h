@@ -179,6 +179,14 @@ private:
     int ParseHere(std::size_t &used);
     int ParseText(CQoString const &text, std::size_t &used);
     bool HandleDefect(long long offset, CQoString const &why, int parseState);
+    // The record at `offset` as the user finds it in the file, whatever was
+    // skipped before it: "Satz 7 (Zeile 9)" (its place among all records
+    // and its line), "Kopfzeile" for the names line.
+    CQoString RecordName(long long offset);
+    // Records before `offset` that a repair decision skipped.
+    long SkippedBefore(long long offset) const;
+    // Line ends before `offset` (CR LF, LF or a lone CR each one).
+    long long LineEndsBefore(long long offset);
     // What went wrong with a record that did not end: an open encloser, or
     // a record beyond the size limit.
     CQoString DefectOfUnterminated();
@@ -195,4 +203,5 @@ private:
     bool m_indexComplete = false;
     std::map<long long, Repair> m_repairs;
     long m_lReadingRow = -1;              // the row being read, for messages; -1: the header
+    std::map<long long, long long> m_lineMarks;   // offset -> line ends before it, as counted so far
 };

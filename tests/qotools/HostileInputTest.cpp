@@ -260,8 +260,8 @@ TEST(HostileFiles, DefectMessagesSayWhatHappenedAndCountRowsFromOne)
     };
     std::string const longLine(qolimits::maxRecordLength + 10, 'x');
     Case const cases[] = {
-        {"a line longer than any record", "a;b\n" + longLine + "\n", "Satz 2: Satz l\xE4nger als 16777216 Zeichen"},
-        {"an encloser left open", "a;b\n\"offen;b\nc;d\n", "Satz 2: Begrenzer nicht geschlossen"},
+        {"a line longer than any record", "a;b\n" + longLine + "\n", "Satz 2 (Zeile 2): Satz l\xE4nger als 16777216 Zeichen"},
+        {"an encloser left open", "a;b\n\"offen;b\nc;d\n", "Satz 2 (Zeile 2): Begrenzer nicht geschlossen"},
         {"an open encloser in the header", "\"a;b\nc;d\n", "Kopfzeile: Begrenzer nicht geschlossen"},
     };
     for (Case const &c : cases) {

@@ -334,13 +334,16 @@ endif()
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${big}
                 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 300)
 file(READ ${big}/qoconvert.log log)
-string(REGEX MATCHALL "Fehlerhafter Satz .bersprungen: Satz [0-9]+: [^\n]*Anfang: [0-9]+" skipped "${log}")
+string(REGEX MATCHALL "Fehlerhafter Satz .bersprungen: Satz [0-9]+ \\(Zeile [0-9]+\\): [^\n]*Anfang: [0-9]+" skipped "${log}")
 list(LENGTH skipped nskipped)
 execute_process(COMMAND sh -c "wc -l < kunden-gross-dos.txt" WORKING_DIRECTORY ${big} OUTPUT_VARIABLE lines)
 string(STRIP "${lines}" lines)
 if(NOT rc EQUAL 3 OR NOT nskipped EQUAL 4 OR NOT lines EQUAL 119997
-   OR NOT log MATCHES "Satz [0-9]+: 11 Felder statt 10 [^\n]*Anfang: 5000;"
-   OR NOT log MATCHES "Begrenzer nicht geschlossen [^\n]*Anfang: 120000;"
+   # Each record is named by its place in the file, whatever was skipped before it.
+   OR NOT log MATCHES "Satz 5000 \\(Zeile 5001\\): 11 Felder statt 10 [^\n]*Anfang: 5000;"
+   OR NOT log MATCHES "Satz 50000 \\(Zeile 50001\\): 11 Felder statt 10 [^\n]*Anfang: 50000;"
+   OR NOT log MATCHES "Satz 60000 \\(Zeile 60001\\): [^\n]*Anfang: 60000;"
+   OR NOT log MATCHES "Satz 120000 \\(Zeile 120001\\): Begrenzer nicht geschlossen [^\n]*Anfang: 120000;"
    OR NOT log MATCHES "H:1001 119996 S.tze konvertiert")
   message(FATAL_ERROR "large sample: exit ${rc}, ${nskipped} skipped, ${lines} lines\n${err}\nlog:\n${log}")
 endif()

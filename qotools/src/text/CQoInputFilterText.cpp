@@ -62,6 +62,7 @@ void CQoInputFilterText::ResetRows()
     m_index.clear();
     m_indexComplete = false;
     m_repairs.clear();
+    m_lineMarks.clear();
     m_lCurrentRow = -1;
     m_curOffset = -1;
     m_nextOffset = 0;
@@ -179,7 +180,7 @@ bool CQoInputFilterText::ReadRecordAt(long long offset, bool checkLayout)
             m_curOffset = offset;
             m_nextOffset = repair->second.next;
             NoteUnmapped(m_reader->UnmappedCount(), m_reader->FirstUnmapped(), m_curOffset, m_nextOffset,
-                         m_lReadingRow);
+                         m_lReadingRow < 0 ? m_lReadingRow : m_lReadingRow + SkippedBefore(m_curOffset));
             return true;
         }
         m_reader->SeekTo(offset);
@@ -194,7 +195,7 @@ bool CQoInputFilterText::ReadRecordAt(long long offset, bool checkLayout)
                 m_curOffset = offset;
                 m_nextOffset = offset + static_cast<long long>(used);
                 NoteUnmapped(m_reader->UnmappedCount(), m_reader->FirstUnmapped(), m_curOffset, m_nextOffset,
-                             m_lReadingRow);
+                             m_lReadingRow < 0 ? m_lReadingRow : m_lReadingRow + SkippedBefore(m_curOffset));
                 return true;
             }
             HandleDefect(offset, why, result);
@@ -203,6 +204,60 @@ bool CQoInputFilterText::ReadRecordAt(long long offset, bool checkLayout)
         }
         // The decision is stored now; read again with it.
     }
+}
+
+long CQoInputFilterText::SkippedBefore(long long offset) const
+{
+    long skipped = 0;
+    for (auto const &[at, repair] : m_repairs) {
+        if (at >= offset)
+            break;
+        skipped += repair.takeOver ? 0 : 1;
+    }
+    return skipped;
+}
+
+long long CQoInputFilterText::LineEndsBefore(long long offset)
+{
+    // From the nearest offset counted before; marks are few (one per named
+    // record), so a pass over a file counts each byte about once.
+    auto mark = m_lineMarks.upper_bound(offset);
+    long long at = 0, ends = 0;
+    if (mark != m_lineMarks.begin()) {
+        --mark;
+        at = mark->first;
+        ends = mark->second;
+    }
+    m_reader->SeekTo(at);
+    bool crBefore = false;
+    while (at < offset) {
+        std::size_t avail = m_reader->Ensure(1);
+        if (avail == 0)
+            break;
+        avail = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(avail), offset - at));
+        char const *data = m_reader->Data();
+        for (std::size_t i = 0; i < avail; ++i) {
+            char c = data[i];
+            if (c == '\n')
+                ends += crBefore ? 0 : 1;
+            else if (c == '\r')
+                ++ends;
+            crBefore = c == '\r';
+        }
+        m_reader->Advance(avail);
+        at += static_cast<long long>(avail);
+    }
+    m_lineMarks[offset] = ends;
+    return ends;
+}
+
+CQoString CQoInputFilterText::RecordName(long long offset)
+{
+    if (m_lReadingRow < 0)
+        return "Kopfzeile";
+    CQoString name;
+    name.Format("Satz %ld (Zeile %lld)", m_lReadingRow + SkippedBefore(offset) + 1, LineEndsBefore(offset) + 1);
+    return name;
 }
 
 CQoString CQoInputFilterText::DefectOfUnterminated()
@@ -242,14 +297,9 @@ bool CQoInputFilterText::HandleDefect(long long offset, CQoString const &why, in
         }
     }
     int const presumed = pos;
+    CQoString const name = RecordName(offset);   // moves the reader; `data` holds the record
     int answer = ReportWrongInput(data, pos);
-    // Rows are counted from 1 in messages, as the user counts them.
-    CQoString row;
-    if (m_lReadingRow >= 0)
-        row.Format("Satz %ld: ", m_lReadingRow + 1);
-    else
-        row = "Kopfzeile: ";
-    m_strLastWrongInput = row + why + " (" + m_strFileName + ")";
+    m_strLastWrongInput = name + ": " + why + " (" + m_strFileName + ")";
     if (pos <= 0 || pos > static_cast<int>(avail))
         pos = presumed;
     Repair decision{false, CQoString(), offset + pos};

@@ -164,8 +164,8 @@ TEST(TextVarDefects, WithoutHookARecordRaisesWithItsRowAHookSkipsTakesOverOrStop
             FAIL() << "three fields in a two-column file must raise";
         } catch (CQoException const &e) {
             EXPECT_EQ(CQoException::formatError, e.Code());
-            // Counted as the user counts: the second data row.
-            EXPECT_NE(std::string::npos, std::string(e.Message()).find("Satz 2:")) << e.Message();
+            // Counted as the user counts: the second record, on the file's third line.
+            EXPECT_NE(std::string::npos, std::string(e.Message()).find("Satz 2 (Zeile 3):")) << e.Message();
         }
         EXPECT_EQ(1, f->WrongInputCount());
     }
@@ -177,6 +177,8 @@ TEST(TextVarDefects, WithoutHookARecordRaisesWithItsRowAHookSkipsTakesOverOrStop
         ASSERT_EQ(2u, RepairScript::calls.size());
         EXPECT_EQ("3;4;5\n6;7\n8;9;10\n11;12\n", RepairScript::calls[0].data);
         EXPECT_EQ(6, RepairScript::calls[0].pos);
+        // A record is named by its place in the file, the skipped one counted.
+        EXPECT_EQ(0u, std::string(f->LastWrongInput().Str()).find("Satz 4 (Zeile 5):")) << f->LastWrongInput().Str();
         // Going back does not ask again.
         ASSERT_TRUE(f->AbsoluteRow(2));
         EXPECT_EQ((Row{"8", "9+10"}), CurrentRow(*f));
@@ -196,6 +198,14 @@ TEST(TextVarDefects, WithoutHookARecordRaisesWithItsRowAHookSkipsTakesOverOrStop
         EXPECT_EQ((std::vector<Row>{{"1", "2"}, {"5", "6"}}), AllRows(*f));
         ASSERT_EQ(1u, RepairScript::calls.size());
         EXPECT_EQ(8, RepairScript::calls[0].pos);
+    }
+    {
+        // A line break inside a value: records and lines part ways.
+        WriteBytes(path, "a;b\r\n1;\"x\ny\"\r\n2;3;4\r\n5;6\r\n");
+        RepairScript script({CQoInterActive::repairSkip});
+        VarPtr f(OpenVar(path, ';', true));
+        EXPECT_EQ((std::vector<Row>{{"1", "x\ny"}, {"5", "6"}}), AllRows(*f));
+        EXPECT_EQ(0u, std::string(f->LastWrongInput().Str()).find("Satz 2 (Zeile 4):")) << f->LastWrongInput().Str();
     }
 }
 
