@@ -35,8 +35,30 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <vector>
+
 class CDatabase;
 class CRecordset;
+
+// ---------------------------------------------------------------------------
+// Connect strings
+// ---------------------------------------------------------------------------
+
+// One "key=value" of a connect string as CDatabase reads it: pairs separated
+// by ';', blanks before a key skipped and the key trimmed; a value in braces
+// keeps ';' and '=' and writes '}' as "}}". Whoever edits a connect string
+// reads and writes it with these, so that a program and its driver read the
+// same keys.
+struct CDBConnectPart {
+  CString strKey;
+  CString strValue;   // without its braces
+  bool bBraced;       // written in braces
+};
+AFX_API std::vector<CDBConnectPart> AfxParseConnect(const CString& strConnect);
+// Braces a value that needs them (';', braces, blanks at either end) or had them.
+AFX_API CString AfxJoinConnect(const std::vector<CDBConnectPart>& parts);
+// The first part named lpszKey (any case), or NULL.
+AFX_API const CDBConnectPart* AfxFindConnectKey(const std::vector<CDBConnectPart>& parts, LPCSTR lpszKey);
 
 // ---------------------------------------------------------------------------
 // CDBException

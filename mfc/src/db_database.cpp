@@ -28,22 +28,13 @@ HENV Environment() {
 
 } // namespace qodb
 
-namespace {
-
-// One "key=value" of a connect string; a braced value keeps ';' and '='.
-struct ConnectPair {
-  CString strKey;
-  CString strValue;
-  bool bBraced;
-};
-
-std::vector<ConnectPair> ParseConnect(const CString& strConnect) {
-  std::vector<ConnectPair> pairs;
+std::vector<CDBConnectPart> AfxParseConnect(const CString& strConnect) {
+  std::vector<CDBConnectPart> pairs;
   LPCSTR p = strConnect;
   while (*p != '\0') {
     while (*p == ';' || *p == ' ') ++p;
     if (*p == '\0') break;
-    ConnectPair pair;
+    CDBConnectPart pair;
     pair.bBraced = false;
     LPCSTR pKey = p;
     while (*p != '\0' && *p != '=' && *p != ';') ++p;
@@ -79,9 +70,9 @@ std::vector<ConnectPair> ParseConnect(const CString& strConnect) {
   return pairs;
 }
 
-CString JoinConnect(const std::vector<ConnectPair>& pairs) {
+CString AfxJoinConnect(const std::vector<CDBConnectPart>& pairs) {
   CString strConnect;
-  for (const ConnectPair& pair : pairs) {
+  for (const CDBConnectPart& pair : pairs) {
     if (!strConnect.IsEmpty()) strConnect += ';';
     strConnect += pair.strKey;
     strConnect += '=';
@@ -98,11 +89,13 @@ CString JoinConnect(const std::vector<ConnectPair>& pairs) {
   return strConnect;
 }
 
-const ConnectPair* FindKey(const std::vector<ConnectPair>& pairs, LPCSTR lpszKey) {
-  for (const ConnectPair& pair : pairs)
+const CDBConnectPart* AfxFindConnectKey(const std::vector<CDBConnectPart>& pairs, LPCSTR lpszKey) {
+  for (const CDBConnectPart& pair : pairs)
     if (pair.strKey.CompareNoCase(lpszKey) == 0) return &pair;
   return NULL;
 }
+
+namespace {
 
 typedef char*(CDECL* WineUnixFileName)(LPCWSTR);
 
@@ -140,13 +133,13 @@ CString ToUnixPath(WineUnixFileName pfn, const CString& strPath) {
 // system under Wine, and the keys that keep reading a large result in flat
 // memory for the drivers known to need them.
 CString PrepareConnect(const CString& strConnect) {
-  std::vector<ConnectPair> pairs = ParseConnect(strConnect);
+  std::vector<CDBConnectPart> pairs = AfxParseConnect(strConnect);
   if (WineUnixFileName pfn = GetWineUnixFileName()) {
     // A server database has a name, not a file: only values of file
     // databases are taken as relative paths.
-    BOOL bServer = FindKey(pairs, "Server") != NULL || FindKey(pairs, "Servername") != NULL ||
-                   FindKey(pairs, "Host") != NULL;
-    for (ConnectPair& pair : pairs) {
+    BOOL bServer = AfxFindConnectKey(pairs, "Server") != NULL || AfxFindConnectKey(pairs, "Servername") != NULL ||
+                   AfxFindConnectKey(pairs, "Host") != NULL;
+    for (CDBConnectPart& pair : pairs) {
       if (pair.strKey.CompareNoCase("Database") != 0 && pair.strKey.CompareNoCase("DBQ") != 0) continue;
       if (IsWindowsAbsolute(pair.strValue) || (!bServer && IsRelativePath(pair.strValue))) {
         pair.strValue = ToUnixPath(pfn, pair.strValue);
@@ -156,25 +149,25 @@ CString PrepareConnect(const CString& strConnect) {
       }
     }
   }
-  if (const ConnectPair* pDriver = FindKey(pairs, "Driver")) {
+  if (const CDBConnectPart* pDriver = AfxFindConnectKey(pairs, "Driver")) {
     CString strDriver = pDriver->strValue;
     strDriver.MakeLower();
     // Without these the SQLite driver holds a whole result in memory, and the
     // PostgreSQL driver does the same.
-    if (strDriver.Find("sqlite") >= 0 && FindKey(pairs, "StepAPI") == NULL) pairs.push_back({"StepAPI", "1", false});
-    if (strDriver.Find("postgres") >= 0 && FindKey(pairs, "UseDeclareFetch") == NULL) {
+    if (strDriver.Find("sqlite") >= 0 && AfxFindConnectKey(pairs, "StepAPI") == NULL) pairs.push_back({"StepAPI", "1", false});
+    if (strDriver.Find("postgres") >= 0 && AfxFindConnectKey(pairs, "UseDeclareFetch") == NULL) {
       pairs.push_back({"UseDeclareFetch", "1", false});
-      if (FindKey(pairs, "Fetch") == NULL) pairs.push_back({"Fetch", "10000", false});
+      if (AfxFindConnectKey(pairs, "Fetch") == NULL) pairs.push_back({"Fetch", "10000", false});
     }
     // The PostgreSQL driver sends a parameter array as one query text with
     // every value written into it, which the server parses whole; one set at
     // a time it prepares the statement once and binds the values (an append
     // runs about three times as fast). It then takes fewer markers per
     // statement: see kMaxPostgresMarkers.
-    if (strDriver.Find("postgres") >= 0 && FindKey(pairs, "BatchSize") == NULL)
+    if (strDriver.Find("postgres") >= 0 && AfxFindConnectKey(pairs, "BatchSize") == NULL)
       pairs.push_back({"BatchSize", "1", false});
   }
-  return JoinConnect(pairs);
+  return AfxJoinConnect(pairs);
 }
 
 CString GetInfoText(HDBC hdbc, SQLUSMALLINT nInfo) {
@@ -202,7 +195,7 @@ CDatabase::~CDatabase() { Close(); }
 BOOL CDatabase::Open(LPCTSTR lpszDSN, BOOL bExclusive, BOOL bReadOnly, LPCTSTR lpszConnect, BOOL bUseCursorLib) {
   CString strConnect = lpszConnect != NULL ? lpszConnect : "";
   if (strConnect.Left(5).CompareNoCase("ODBC;") == 0) strConnect = strConnect.Mid(5);
-  if (lpszDSN != NULL && *lpszDSN != '\0' && FindKey(ParseConnect(strConnect), "DSN") == NULL) {
+  if (lpszDSN != NULL && *lpszDSN != '\0' && AfxFindConnectKey(AfxParseConnect(strConnect), "DSN") == NULL) {
     CString strDSN = CString("DSN=") + lpszDSN;
     strConnect = strConnect.IsEmpty() ? strDSN : strDSN + ";" + strConnect;
   }
@@ -264,7 +257,7 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions) {
       m_nTextForm = textUtf8;
       // NoTXN=1 makes the SQLite driver commit every statement while it
       // still says it has transactions: a rollback would undo nothing.
-      const ConnectPair* pNoTxn = FindKey(ParseConnect(m_strConnect), "NoTXN");
+      const CDBConnectPart* pNoTxn = AfxFindConnectKey(AfxParseConnect(m_strConnect), "NoTXN");
       if (pNoTxn != NULL && !pNoTxn->strValue.IsEmpty() && pNoTxn->strValue != "0") m_nTxnCapable = SQL_TC_NONE;
       // The SQLite driver takes no access mode: the database itself refuses
       // writes for this connection.

@@ -46,13 +46,5 @@ int CInputRecords::NumSourceColumns()
 
 long CInputRecords::NumSourceRows()
 {
-    if (m_pFilter == nullptr)
-        return 0;
-    if (m_lRowLimit > 0) {
-        bool reached = m_pFilter->AbsoluteRow(m_lRowLimit - 1);
-        m_lRow = reached ? m_lRowLimit - 1 : -1;
-        if (reached)
-            return m_lRowLimit;
-    }
-    return m_pFilter->NumRows();
+    return m_pFilter != nullptr ? m_pFilter->NumRows() : 0;
 }

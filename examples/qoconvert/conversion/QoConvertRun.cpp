@@ -192,7 +192,7 @@ int Run(const RunArguments& args)
     CQoString directory = slash >= 0 ? args.folder.Left(slash + 1) : CQoString(".\\");
     CQoString name = slash >= 0 ? args.folder.Mid(slash + 1) : args.folder;
     CProjectConfig project(directory, name, kProjectFile);
-    CQoString projectFile = CConversion::InFolder(args.folder, kProjectFile);
+    CQoString projectFile = CJobSide::InFolder(args.folder, kProjectFile);
     if (!project.ReadConfigFile()) {
         CString text;
         text.Format("Die Projektdatei '%s' kann nicht gelesen werden.", (const char*)projectFile);
@@ -208,8 +208,7 @@ int Run(const RunArguments& args)
         Refuse(args, 2104, text);
         return qoConvertFailed;
     }
-    if ((job.m_inputFile.IsEmpty() && !job.InputIsDatabase())
-        || (job.m_outputFile.IsEmpty() && !job.OutputIsDatabase())) {
+    if (job.Input().Location().IsEmpty() || job.Output().Location().IsEmpty()) {
         CString text;
         text.Format("Im Projekt '%s' sind Eingabe- und Ausgabedatei nicht eingetragen.", (const char*)projectFile);
         Refuse(args, 2101, text);
@@ -229,9 +228,10 @@ int Run(const RunArguments& args)
     }
     CRunProgress progress(args.progress, cancel);
     job.SetProgress(&progress);
-    job.m_bSkipDefective = args.batch;
+    job.SkipDefective(args.batch);
+    const CJobInput& input = job.Input();
     if (args.progress != NULL) {
-        long long size = job.InputIsDatabase() ? -1 : FileSize(job.m_inputFile);
+        long long size = input.IsDatabase() ? -1 : FileSize(input.Location());
         PostMessageA(args.progress, WM_QOCONVERT_START, 0, (LPARAM)size);
     }
 
@@ -240,10 +240,10 @@ int Run(const RunArguments& args)
     try {
         CRepairHookAside aside(args.batch);
         records = job.Run();
-        progress.Post(records, job.InputIsDatabase() ? -1 : FileSize(job.m_inputFile));
+        progress.Post(records, input.IsDatabase() ? -1 : FileSize(input.Location()));
         CString done;
         done.Format("%ld S\xE4tze konvertiert nach\n%s", records,
-                    (const char*)(job.OutputIsDatabase() ? job.m_outputTable : job.m_outputFile));
+                    (const char*)(job.Output().IsDatabase() ? job.Output().table : job.Output().Location()));
         // The window shows the result itself; only a batch run needs the
         // message (answered at once, into the log).
         if (args.batch)
@@ -290,7 +290,7 @@ extern "C" __declspec(dllexport) int QoMain(int argc, char** argv)
         QoBatchMessageBoxSetMode(true);
         CQoInterActive::SetQuiet(true);
     }
-    _theLog.Open(CConversion::InFolder(args.folder, "qoconvert.log"));
+    _theLog.Open(CJobSide::InFolder(args.folder, "qoconvert.log"));
     CQoErrorDlg::AddMessage(kErrorConversion, "Die Konvertierung ist fehlgeschlagen.");
     _theLog << "Konvertierung von " << (const char*)args.folder << (args.batch ? " (Batch)" : "") << CQoLog::endl;
     int result;

@@ -227,6 +227,14 @@ run_batch("[Eingabe]\r Datei=daten\\sicherung.txt\r[Ausgabe]\rDatei=daten\\tabel
 if(NOT rc EQUAL 0 OR NOT EXISTS ${p}/daten/tabelle.txt)
   fail("hand-written paths, CR line ends" "exit ${rc}\n${log}")
 endif()
+# A database file named in braces (its name has a blank) lies in the project
+# folder like any other name of the project, wherever the run starts.
+file(REMOVE "${p}/ziel 2.db" "${WORK_DIR}/ziel 2.db")
+run_batch("[Eingabe]\nDatei=kunden.txt\n[Ausgabe]\nODBC=Driver=SQLite3;Database={ziel 2.db}\nTabelle=Kunden\n" rc log)
+execute_process(COMMAND sqlite3 "${p}/ziel 2.db" "select count(*) from Kunden" OUTPUT_VARIABLE counts ERROR_QUIET)
+if(NOT rc EQUAL 0 OR NOT counts STREQUAL "3\n" OR EXISTS "${WORK_DIR}/ziel 2.db")
+  fail("a braced database file of the project" "exit ${rc}, rows ${counts}\n${log}")
+endif()
 execute_process(COMMAND sh -c "tr -d '\\r' < kunden.txt | tr '\\n' '\\r' > kunden-cr.txt" WORKING_DIRECTORY ${p})
 run_batch("[Eingabe]\nDatei=kunden-cr.txt\n[Ausgabe]\nDatei=raus.txt\n" rc log)
 if(NOT rc EQUAL 0 OR NOT log MATCHES "H:1001 4 S.tze")

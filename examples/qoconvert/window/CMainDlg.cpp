@@ -8,6 +8,9 @@
 #include <COutputFilterConfigDbase.h>
 #include <COutputFilterConfigTextFix.h>
 #include <COutputFilterConfigTextVar.h>
+#include <CQoOutputFilterDB.h>
+#include <CQoOutputFilterDbase.h>
+#include <CQoOutputFilterTextFix.h>
 #include <CQoConfigFile.h>
 #include <CQoException.h>
 #include <CQoLog.h>
@@ -37,39 +40,73 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
 END_MESSAGE_MAP()
 
 namespace {
-// The kinds as the combos list them, in the order of CConversion's numbers.
-const char* const kInputKinds[] = {"Text mit Trennzeichen", "Text mit fester Satzl\xE4nge",
-                                   "Text mit festen Spalten", "dBase-Datei",
-                                   "Datenbankdatei (Access, Excel)", "ODBC-Datenquelle"};
-const char* const kOutputKinds[] = {"Text mit Trennzeichen", "Text mit fester L\xE4nge", "dBase-Datei",
-                                    "Datenbankdatei (Access)", "ODBC-Datenquelle"};
-
 bool IsStatement(const CString& text)
 {
     CString start = text.Left(7);
     start.MakeUpper();
     return start == "SELECT ";
 }
+
+// The window's fields and the job's sides exchange data directly.
+void DDX_Kind(CDataExchange* pDX, int nIDC, CJobSide& side)
+{
+    int kind = side.KindIndex();
+    DDX_CBIndex(pDX, nIDC, kind);
+    if (pDX->m_bSaveAndValidate)
+        side.SetKind(kind);
+}
+
+void DDX_Location(CDataExchange* pDX, int nIDC, CJobSide& side)
+{
+    CString text = (const char*)side.Location();
+    DDX_Text(pDX, nIDC, text);
+    if (pDX->m_bSaveAndValidate)
+        side.SetLocation(CQoString((const char*)text));
+}
+
+// An ODBC source's table or statement, in one field; the other kinds take
+// their table from the page.
+void DDX_TableOrStatement(CDataExchange* pDX, int nIDC, CJobInput& input)
+{
+    CString text = (const char*)(input.sql.IsEmpty() ? input.table : input.sql);
+    DDX_Text(pDX, nIDC, text);
+    if (!pDX->m_bSaveAndValidate || input.Where() != CJobSide::inOdbcSource)
+        return;
+    const bool statement = IsStatement(text);
+    (statement ? input.sql : input.table) = (const char*)text;
+    (statement ? input.table : input.sql).Empty();
+}
+
+void FillKinds(CComboBox* combo, const CJobSide& side)
+{
+    int count = 0;
+    const CJobSide::Kind* kinds = side.Kinds(count);
+    for (int k = 0; k < count; ++k)
+        combo->AddString(kinds[k].name);
+}
+
+const char* LocationLabel(const CJobSide& side)
+{
+    switch (side.Where()) {
+    case CJobSide::inOdbcSource:   return "Verbindung:";
+    case CJobSide::inDatabaseFile: return "Datenbank:";
+    default:                       return "Datei:";
+    }
+}
 }
 
 CMainDlg::CMainDlg(CWnd* pParent)
     : CDialog(IDD, pParent), m_hCancel(NULL), m_llInputSize(-1), m_bCloseWhenDone(false),
-      m_inputKind(0), m_outputKind(0), m_bRebuilding(false)
+      m_bRebuilding(false), m_preview(1000)
 {
-    // The output page previews the first rows; it need not read the whole input.
-    m_records.SetRowLimit(1000);
 }
 
 CMainDlg::~CMainDlg() = default;
 
 BOOL CMainDlg::OnInitDialog()
 {
-    CComboBox* kinds = (CComboBox*)GetDlgItem(IDC_INPUT_KIND);
-    for (const char* kind : kInputKinds)
-        kinds->AddString(kind);
-    kinds = (CComboBox*)GetDlgItem(IDC_OUTPUT_FORMAT);
-    for (const char* kind : kOutputKinds)
-        kinds->AddString(kind);
+    FillKinds((CComboBox*)GetDlgItem(IDC_INPUT_KIND), m_job.Input());
+    FillKinds((CComboBox*)GetDlgItem(IDC_OUTPUT_FORMAT), m_job.Output());
     CDialog::OnInitDialog();
     GetDlgItem(IDC_PROGRESS)->SendMessage(PBM_SETRANGE32, 0, 10000);
     LoadProject();
@@ -104,38 +141,33 @@ void CMainDlg::LoadProject()
 void CMainDlg::ShowJob()
 {
     m_project = (const char*)theApp.m_projectFolder;
-    m_inputKind = m_job.InputKind();
-    m_inputFile = (const char*)m_job.InputLocation();
-    m_inputTable = (const char*)(m_job.m_inputSql.IsEmpty() ? m_job.m_inputTable : m_job.m_inputSql);
-    m_outputKind = m_job.OutputKind();
-    m_outputFile = (const char*)m_job.OutputLocation();
     UpdateData(FALSE);
     ShowKinds();
 }
 
 void CMainDlg::ShowKinds()
 {
-    const bool odbcIn = m_inputKind == CConversion::inputOdbc;
-    SetDlgItemText(IDC_INPUT_FILE_LABEL, odbcIn ? "Verbindung:"
-                                         : m_inputKind == CConversion::inputDatabase ? "Datenbank:" : "Datei:");
+    const CJobInput& input = m_job.Input();
+    const bool odbcIn = input.Where() == CJobSide::inOdbcSource;
+    SetDlgItemText(IDC_INPUT_FILE_LABEL, LocationLabel(input));
     GetDlgItem(IDC_INPUT_TABLE_LABEL)->ShowWindow(odbcIn ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_INPUT_TABLE)->ShowWindow(odbcIn ? SW_SHOW : SW_HIDE);
-    GetDlgItem(IDC_INPUT_BROWSE)->EnableWindow(!odbcIn);
-    const bool odbcOut = m_outputKind == CConversion::outputOdbc;
-    SetDlgItemText(IDC_OUTPUT_FILE_LABEL, odbcOut ? "Verbindung:"
-                                          : m_outputKind == CConversion::outputDatabase ? "Datenbank:" : "Datei:");
-    GetDlgItem(IDC_OUTPUT_BROWSE)->EnableWindow(!odbcOut);
+    GetDlgItem(IDC_INPUT_BROWSE)->EnableWindow(input.GetKind().files != nullptr);
+    const CJobOutput& output = m_job.Output();
+    SetDlgItemText(IDC_OUTPUT_FILE_LABEL, LocationLabel(output));
+    GetDlgItem(IDC_OUTPUT_BROWSE)->EnableWindow(output.GetKind().files != nullptr);
 }
 
 void CMainDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_PROJECT, m_project);
-    DDX_CBIndex(pDX, IDC_INPUT_KIND, m_inputKind);
-    DDX_Text(pDX, IDC_INPUT_FILE, m_inputFile);
-    DDX_Text(pDX, IDC_INPUT_TABLE, m_inputTable);
-    DDX_CBIndex(pDX, IDC_OUTPUT_FORMAT, m_outputKind);
-    DDX_Text(pDX, IDC_OUTPUT_FILE, m_outputFile);
+    // The kind first: another kind forgets the previous one's table.
+    DDX_Kind(pDX, IDC_INPUT_KIND, m_job.Input());
+    DDX_Location(pDX, IDC_INPUT_FILE, m_job.Input());
+    DDX_TableOrStatement(pDX, IDC_INPUT_TABLE, m_job.Input());
+    DDX_Kind(pDX, IDC_OUTPUT_FORMAT, m_job.Output());
+    DDX_Location(pDX, IDC_OUTPUT_FILE, m_job.Output());
 }
 
 void CMainDlg::OnDestroy()
@@ -163,27 +195,6 @@ void CMainDlg::Status(const CString& text)
     SetDlgItemText(IDC_STATUS, text);
 }
 
-void CMainDlg::TakeInputChoice()
-{
-    CQoString location((const char*)m_inputFile);
-    if (m_inputKind == CConversion::inputDatabase && strcmp(m_job.m_inputDatabase, location) != 0) {
-        // Another database has other tables.
-        m_job.m_inputTable.Empty();
-        m_job.m_inputSql.Empty();
-    }
-    m_job.SetInput(m_inputKind, location);
-    if (m_inputKind == CConversion::inputOdbc) {
-        m_job.m_inputTable.Empty();
-        m_job.m_inputSql.Empty();
-        (IsStatement(m_inputTable) ? m_job.m_inputSql : m_job.m_inputTable) = (const char*)m_inputTable;
-    }
-}
-
-void CMainDlg::TakeOutputChoice()
-{
-    m_job.SetOutput(m_outputKind, CQoString((const char*)m_outputFile));
-}
-
 void CMainDlg::MakeInputPage()
 {
     m_bRebuilding = true;
@@ -191,26 +202,25 @@ void CMainDlg::MakeInputPage()
         m_inputPage->DestroyWindow();
     m_inputPage.reset();
     Status("");
-    m_input.reset(m_job.NewInputFilter());
+    const CJobInput& input = m_job.Input();
+    m_input = input.NewFilter();
     try {
-        if (!m_inputFile.IsEmpty())
-            m_job.OpenInputFilter(*m_input, theApp.m_projectFolder);
+        if (!input.Location().IsEmpty())
+            input.Open(*m_input, theApp.m_projectFolder);
     } catch (const CQoException& e) {
         Status(e.Message());
     }
-    if (m_inputKind == CConversion::inputOdbc)
-        m_inputPage.reset(new COdbcInputPage(m_input.get(), idInputPage));
-    else
-        m_inputPage.reset(CInputFilterConfig::GetAppropriateConfig(m_input.get(), idInputPage));
-    if (m_inputPage) {
-        m_inputPage->Create(this);
-        m_inputPage->AddModifiedListener(this);
-        // The file database's page lists the tables when it opens and selects
-        // the filter's table only when asked; the other pages have read their
-        // filter already.
-        if (m_inputKind == CConversion::inputDatabase)
-            m_inputPage->UpdateInputFilter(0);
-    }
+    // The library has a page for each kind of file and file database; an
+    // ODBC source's records are shown on the program's own.
+    CInputFilterConfig* page = CInputFilterConfig::GetAppropriateConfig(m_input.get(), idInputPage);
+    m_inputPage.reset(page != NULL ? page : new COdbcInputPage(m_input.get(), idInputPage));
+    m_inputPage->Create(this);
+    m_inputPage->AddModifiedListener(this);
+    // The file database's page lists the tables when it opens and selects
+    // the filter's table only when asked; the other pages have read their
+    // filter already.
+    if (input.Where() == CJobSide::inDatabaseFile)
+        m_inputPage->UpdateInputFilter(0);
     m_bRebuilding = false;
     FollowInput();
     Arrange();
@@ -218,23 +228,30 @@ void CMainDlg::MakeInputPage()
 
 void CMainDlg::FollowInput()
 {
-    // What the page set goes into the project's settings, and a filter of
-    // the same kind reads them for the output side: the output sees what a
-    // conversion of the project would read.
-    m_job.TakeInputSettings(*m_input);
-    std::unique_ptr<CQoInputFilter> rows(m_job.NewInputFilter());
-    try {
-        if (!m_inputFile.IsEmpty())
-            m_job.OpenInputFilter(*rows, theApp.m_projectFolder, true);
-    } catch (const CQoException&) {
-        // the input page and the status line say why it cannot be read
-    }
-    m_records.SetInputFilter(rows.get());
-    m_outputRows = std::move(rows);
+    // The output sees what a conversion of the project would read: the
+    // rows of the page's own filter, copied, since the input page goes on
+    // moving it.
+    m_job.Input().TakeSettings(*m_input);
+    m_preview.Take(m_input.get());
     // The output columns follow the input's.
-    m_job.Columns().Build(m_records);
+    m_job.Columns().Build(m_preview);
     if (m_outputPage && ::IsWindow(m_outputPage->m_hWnd))
         m_outputPage->RefreshDisplay();
+}
+
+namespace {
+// The page of a filter's kind; a table of a file database and one of an
+// ODBC source share one: name, field types, lengths and indexes.
+COutputFilterConfig* NewOutputPage(CQoOutputFilter& filter, int notifierId, CWnd* parent)
+{
+    if (dynamic_cast<CQoOutputFilterDB*>(&filter) != nullptr)
+        return new COutputFilterConfigDao(notifierId, parent);
+    if (dynamic_cast<CQoOutputFilterDbase*>(&filter) != nullptr)
+        return new COutputFilterConfigDbase(notifierId, parent);
+    if (dynamic_cast<CQoOutputFilterTextFix*>(&filter) != nullptr)
+        return new COutputFilterConfigTextFix(notifierId, parent);
+    return new COutputFilterConfigTextVar(notifierId, parent);
+}
 }
 
 void CMainDlg::MakeOutputPage()
@@ -242,24 +259,9 @@ void CMainDlg::MakeOutputPage()
     if (m_outputPage && ::IsWindow(m_outputPage->m_hWnd))
         m_outputPage->DestroyWindow();
     m_outputPage.reset();
-    m_output.reset(m_job.NewOutputFilter());
-    m_job.FitOutputColumns(*m_output, m_job.Columns().View());
-    switch (m_outputKind) {
-    case CConversion::formatFixed:
-        m_outputPage.reset(new COutputFilterConfigTextFix(idOutputPage, this));
-        break;
-    case CConversion::formatDbase:
-        m_outputPage.reset(new COutputFilterConfigDbase(idOutputPage, this));
-        break;
-    case CConversion::outputDatabase:
-    case CConversion::outputOdbc:
-        // Both are tables: name, field types, lengths and indexes.
-        m_outputPage.reset(new COutputFilterConfigDao(idOutputPage, this));
-        break;
-    default:
-        m_outputPage.reset(new COutputFilterConfigTextVar(idOutputPage, this));
-        break;
-    }
+    m_output = m_job.Output().NewFilter();
+    CJobOutput::FitColumns(*m_output, m_job.Columns().View());
+    m_outputPage.reset(NewOutputPage(*m_output, idOutputPage, this));
     m_outputPage->SetSourceAndFilter(&m_job.Columns().View(), m_output.get());
     m_outputPage->Create(this);
     m_outputPage->UpdateOutputFilter(0);
@@ -360,27 +362,18 @@ int CMainDlg::ModifiedListenerSetModified(int /*bModified*/, int nNotifierId)
     return 1;
 }
 
-bool CMainDlg::Browse(CString& file, bool open, int kind, bool output)
+bool CMainDlg::Browse(CJobSide& side, bool open)
 {
-    const char* filter;
-    if ((!output && kind == CConversion::inputDbase) || (output && kind == CConversion::formatDbase))
-        filter = "dBase-Dateien (*.dbf)|*.dbf|Alle Dateien (*.*)|*.*||";
-    else if (!output && kind == CConversion::inputDatabase)
-        filter = "Datenbanken (*.mdb;*.accdb;*.xlsx;*.xls)|*.mdb;*.accdb;*.xlsx;*.xls|Alle Dateien (*.*)|*.*||";
-    else if (output && kind == CConversion::outputDatabase)
-        filter = "Datenbanken (*.mdb;*.accdb)|*.mdb;*.accdb|Alle Dateien (*.*)|*.*||";
-    else
-        filter = "Textdateien (*.txt;*.csv)|*.txt;*.csv|Alle Dateien (*.*)|*.*||";
     // A table goes into an existing database file: no question of overwriting it.
     DWORD flags = OFN_HIDEREADONLY;
     if (open)
         flags |= OFN_FILEMUSTEXIST;
-    else if (kind != CConversion::outputDatabase)
+    else if (side.Where() == CJobSide::inFile)
         flags |= OFN_OVERWRITEPROMPT;
-    CFileDialog dialog(open, NULL, file, flags, filter, this);
+    CFileDialog dialog(open, NULL, (const char*)side.Location(), flags, side.GetKind().files, this);
     if (dialog.DoModal() != IDOK)
         return false;
-    file = dialog.GetPathName();
+    side.SetLocation(CQoString((const char*)dialog.GetPathName()));
     return true;
 }
 
@@ -393,8 +386,6 @@ void CMainDlg::OnBrowseProject()
     // A folder without a project starts with what is shown, its files
     // named in full, as the previous project found them.
     UpdateData(TRUE);
-    TakeInputChoice();
-    TakeOutputChoice();
     m_job.PlaceInFolder(theApp.m_projectFolder);
     theApp.SetProjectFolder(CQoString((const char*)chooser.GetDirectory()));
     LoadProject();
@@ -403,20 +394,17 @@ void CMainDlg::OnBrowseProject()
 void CMainDlg::OnBrowseInput()
 {
     UpdateData(TRUE);
-    if (!Browse(m_inputFile, true, m_inputKind, false))
+    if (!Browse(m_job.Input(), true))
         return;
     UpdateData(FALSE);
-    TakeInputChoice();
     MakeInputPage();
 }
 
 void CMainDlg::OnBrowseOutput()
 {
     UpdateData(TRUE);
-    if (!Browse(m_outputFile, false, m_outputKind, true))
-        return;
-    UpdateData(FALSE);
-    TakeOutputChoice();
+    if (Browse(m_job.Output(), false))
+        UpdateData(FALSE);
 }
 
 void CMainDlg::ApplyInputPage()
@@ -426,48 +414,51 @@ void CMainDlg::ApplyInputPage()
         m_inputPage->DefaultAction();
         m_bRebuilding = false;
     }
-    m_job.TakeInputSettings(*m_input);
+    m_job.Input().TakeSettings(*m_input);
 }
 
 void CMainDlg::OnInputPlaceChanged()
 {
-    CString file = m_inputFile, table = m_inputTable;
-    UpdateData(TRUE);
-    if (m_inputFile == file && m_inputTable == table)
+    const CJobInput& input = m_job.Input();
+    CString file, table;
+    GetDlgItemText(IDC_INPUT_FILE, file);
+    GetDlgItemText(IDC_INPUT_TABLE, table);
+    if (file == (const char*)input.Location()
+        && (input.Where() != CJobSide::inOdbcSource || table == (const char*)(input.sql.IsEmpty() ? input.table : input.sql)))
         return;
-    // The settings made on the page so far stay for the new file.
+    // The settings made on the page so far stay for the new file; then the
+    // new place may forget the old one's table.
     ApplyInputPage();
-    TakeInputChoice();
+    UpdateData(TRUE);
     MakeInputPage();
 }
 
 void CMainDlg::OnInputKindChanged()
 {
     UpdateData(TRUE);
-    m_inputTable.Empty();
+    // A source of another kind starts without a table.
+    m_job.Input().table.Empty();
+    m_job.Input().sql.Empty();
     UpdateData(FALSE);
     ShowKinds();
-    TakeInputChoice();
     MakeInputPage();
 }
 
 void CMainDlg::OnOutputFileChanged()
 {
     UpdateData(TRUE);
-    TakeOutputChoice();
 }
 
 void CMainDlg::OnFormatChanged()
 {
     UpdateData(TRUE);
     ShowKinds();
-    TakeOutputChoice();
     MakeOutputPage();
 }
 
 void CMainDlg::OnColumns()
 {
-    CColumnsDlg dialog(m_job.Columns(), m_records, this);
+    CColumnsDlg dialog(m_job.Columns(), m_preview, this);
     if (dialog.DoModal() != IDOK)
         return;
     // The output filter takes the new columns as the page shows them.
@@ -480,16 +471,16 @@ void CMainDlg::OnConvert()
     if (!UpdateData(TRUE))
         return;
     // What the pages show is what is converted.
-    TakeInputChoice();
-    TakeOutputChoice();
     ApplyInputPage();
     m_outputPage->UpdateOutputFilter(1);
-    m_job.TakeOutputSettings(*m_output);
-    if (m_job.OutputIsDatabase() && m_job.m_outputTable.IsEmpty()) {
+    const CJobInput& input = m_job.Input();
+    CJobOutput& output = m_job.Output();
+    output.TakeSettings(*m_output);
+    if (output.IsDatabase() && output.table.IsEmpty()) {
         Status("Der Name der Ausgabetabelle fehlt (Tabellenname auf der Ausgabeseite).");
         return;
     }
-    if (m_job.InputIsDatabase() && m_job.m_inputTable.IsEmpty() && m_job.m_inputSql.IsEmpty()) {
+    if (input.IsDatabase() && input.table.IsEmpty() && input.sql.IsEmpty()) {
         Status("Es ist keine Eingabetabelle gew\xE4hlt.");
         return;
     }
@@ -543,8 +534,8 @@ void CMainDlg::EnableForRun(bool running)
     for (int id : controls)
         GetDlgItem(id)->EnableWindow(!running);
     // Nothing to browse for an ODBC source.
-    GetDlgItem(IDC_INPUT_BROWSE)->EnableWindow(!running && m_inputKind != CConversion::inputOdbc);
-    GetDlgItem(IDC_OUTPUT_BROWSE)->EnableWindow(!running && m_outputKind != CConversion::outputOdbc);
+    GetDlgItem(IDC_INPUT_BROWSE)->EnableWindow(!running && m_job.Input().GetKind().files != nullptr);
+    GetDlgItem(IDC_OUTPUT_BROWSE)->EnableWindow(!running && m_job.Output().GetKind().files != nullptr);
     if (m_inputPage && ::IsWindow(m_inputPage->m_hWnd))
         m_inputPage->EnableWindow(!running);
     if (m_outputPage && ::IsWindow(m_outputPage->m_hWnd))

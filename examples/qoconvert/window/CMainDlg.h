@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "../conversion/CConversion.h"
-#include "../columns/CInputRecords.h"
+#include "../columns/CPreviewRecords.h"
 #include "resource.h"
 
 class CInputFilterConfig;
@@ -70,19 +70,17 @@ private:
     // A new input filter of the job's kind on its file or source, with its
     // page; what cannot be read is named in the status line.
     void MakeInputPage();
-    // The output side reads its own filter of the same kind and settings.
+    // What the input page set goes into the job, and the output side shows
+    // the records as a conversion of the project would read them.
     void FollowInput();
     void MakeOutputPage();
     // Takes what the input page shows into the job, as its own apply would.
     void ApplyInputPage();
-    // The window's fields into the job.
-    void TakeInputChoice();
-    void TakeOutputChoice();
     // The labels and fields that the kinds of input and output need.
     void ShowKinds();
     // Places the pages below their file rows and fits the window around them.
     void Arrange();
-    bool Browse(CString& file, bool open, int kind, bool output);
+    bool Browse(CJobSide& side, bool open);
     void Status(const CString& text);
     // While a conversion runs only "Abbrechen" takes input.
     void EnableForRun(bool running);
@@ -91,18 +89,13 @@ private:
     long long m_llInputSize;     // of the running conversion's input; -1 unknown
     bool m_bCloseWhenDone;
 
+    // What the window shows and edits (its fields exchange data with it).
     CConversion m_job;
     CString m_project;
-    int m_inputKind;
-    CString m_inputFile;     // a file, a database file or a connect string
-    CString m_inputTable;    // of an ODBC source: a table or a SELECT
-    int m_outputKind;
-    CString m_outputFile;    // a file, a database file or a connect string
     bool m_bRebuilding;      // the pages' notifications are not followed
 
-    std::unique_ptr<CQoInputFilter> m_input;        // configured on the input page
-    std::unique_ptr<CQoInputFilter> m_outputRows;   // the same records for the output side
-    CInputRecords m_records;
+    std::unique_ptr<CQoInputFilter> m_input;   // configured on the input page
+    CPreviewRecords m_preview;                 // its first rows, for the output side
     std::unique_ptr<CQoOutputFilter> m_output;
     std::unique_ptr<CInputFilterConfig> m_inputPage;
     std::unique_ptr<COutputFilterConfig> m_outputPage;
