@@ -5,7 +5,9 @@
 #include <CQoInputFilterDB.h>
 #include <CQoLog.h>
 #include <CQoOutputFilterDao.h>
+#include <CQoOutputFilterDbase.h>
 #include <CQoOutputFilterODBC.h>
+#include <CQoOutputFilterTextFix.h>
 
 #include "../columns/CInputRecords.h"
 
