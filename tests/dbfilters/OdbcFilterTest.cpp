@@ -382,6 +382,21 @@ TEST_P(OdbcFilters, ErrorsAreShownInsteadOfRaisedWhenTheHostAsks)
     EXPECT_FALSE(shown.WriteRow()) << "no table, no row";
     EXPECT_TRUE(driver.Done());
 
+    // In batch mode nobody could answer the box: the error goes to the log.
+    Folder folder;
+    const std::string log = folder.Path("lauf.log");
+    _theLog.Open(log.c_str());
+    CQoInterActive::SetQuiet(true);
+    CQoOutputFilterODBC batch;
+    Prepare(batch, m_connect, "gezeigt");
+    batch.ColumnName(1, "Name");
+    batch.SetShowError(true);
+    EXPECT_EQ("", ErrorOf([&] { EXPECT_TRUE(batch.Init()); }));
+    CQoInterActive::SetQuiet(false);
+    _theLog.Close();
+    EXPECT_EQ(0, driver.Unanswered()) << "no box in a batch run";
+    EXPECT_NE(std::string::npos, ReadBytes(log).find(", Autoreturn: ok")) << ReadBytes(log);
+
     // A column type the table cannot have is refused before anything is sent.
     CQoOutputFilterODBC out;
     Prepare(out, m_connect, "gezeigt");
