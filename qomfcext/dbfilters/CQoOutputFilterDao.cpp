@@ -510,30 +510,23 @@ bool CQoOutputFilterDao::WriteRow(CQoString*)
 
 void CQoOutputFilterDao::WriteConfig(CQoConfigFile& cfg, const CQoString& section)
 {
-    cfg.SetValue(section, "table", m_strTableName);
+    // No character set: the engine keeps its text itself.
     cfg.SetValue(section, "columns", NumCols());
-    CQoString key;
+    CQoString key, name;
     for (int i = 0; i < NumCols(); ++i) {
-        CQoString name;
         GetColumnName(i, name);
         key.Format("column%d_name", i);
         cfg.SetValue(section, key, name);
-        key.Format("column%d_type", i);
-        cfg.SetValue(section, key, GetType(i));
-        key.Format("column%d_len", i);
-        cfg.SetValue(section, key, GetLength(i));
-        key.Format("column%d_index", i);
-        cfg.SetValue(section, key, GetIndexed(i) ? 1 : 0);
     }
+    WriteTableSettings(cfg, section);
 }
 
 void CQoOutputFilterDao::ReadConfig(CQoConfigFile& cfg, const CQoString& section)
 {
-    CQoString table;
-    cfg.GetValue(section, "table", table);
-    SetTableName(table);
+    SetTableName(CQoString());
     int columns = 0;
     cfg.GetValue(section, "columns", columns, 0, 255);   // an Access table has at most 255 fields
+    NumCols(0);   // columns not in the project start as new ones
     NumCols(columns);
     CQoString key;
     for (int i = 0; i < columns; ++i) {
@@ -541,15 +534,11 @@ void CQoOutputFilterDao::ReadConfig(CQoConfigFile& cfg, const CQoString& section
         key.Format("column%d_name", i);
         cfg.GetValue(section, key, name);
         ColumnName(i, name);
-        int type = 0, length = 0, indexed = 0;
-        key.Format("column%d_type", i);
-        cfg.GetValue(section, key, type, INT_MIN, INT_MAX);
-        key.Format("column%d_len", i);
-        cfg.GetValue(section, key, length, 0, 255);   // a text field holds at most 255 characters
-        key.Format("column%d_index", i);
-        cfg.GetValue(section, key, indexed, INT_MIN, INT_MAX);
-        SetType(i, type);
-        SetLength(i, length);
-        SetIndexed(i, indexed != 0);
     }
+    ReadTableSettings(cfg, section, MaxStoredLength());
+}
+
+int CQoOutputFilterDao::MaxStoredLength() const
+{
+    return 255;   // a text field holds at most 255 characters
 }

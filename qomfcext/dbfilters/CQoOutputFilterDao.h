@@ -76,6 +76,9 @@ public:
     // Why the last open failed or was cancelled; empty after a successful open.
     const CQoString& LastError() const { return m_strLastError; }
 
+protected:
+    int MaxStoredLength() const override;
+
 private:
     CQoOutputFilterDao(const CQoOutputFilterDao&);
     CQoOutputFilterDao& operator=(const CQoOutputFilterDao&);

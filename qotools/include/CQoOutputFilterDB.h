@@ -45,6 +45,13 @@ public:
     // index).
     void NumCols(int cols) override;
     using CQoOutputFilter::NumCols;
+    // Besides the column names: the table's name ("table") and each column's
+    // type, length and index ("column<i>_type", "_len", "_index"), so that a
+    // project keeps what the output page set. A length beyond
+    // MaxStoredLength() is refused as the configuration file refuses any
+    // value out of its range.
+    void WriteConfig(CQoConfigFile &cfg, CQoString const &section) override;
+    void ReadConfig(CQoConfigFile &cfg, CQoString const &section) override;
 
     // --- plain operations ----------------------------------------------------
     void SetTableName(CQoString const &name) { m_strTableName = name; }
@@ -54,6 +61,13 @@ public:
     CQoString const &GetDBName() const { return m_strDBName; }
 
 protected:
+    // The table's name and the columns' types, lengths and indexes (the keys
+    // above) for the columns there are.
+    void WriteTableSettings(CQoConfigFile &cfg, CQoString const &section);
+    void ReadTableSettings(CQoConfigFile &cfg, CQoString const &section, int maxLength);
+    // The longest text column a project may ask for.
+    virtual int MaxStoredLength() const;
+
     CQoString m_strTableName;
     std::vector<int> m_types;
     std::vector<int> m_lengths;

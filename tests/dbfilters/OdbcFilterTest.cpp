@@ -3,11 +3,14 @@
 // failed run leaves behind, and what happens when the source fails.
 #include "FilterTestSupport.h"
 
+#include <CQoConfigFile.h>
+
 #include <CQoDbException.h>
 #include <CQoInputFilterODBC.h>
 #include <CQoODBCDatabase.h>
 #include <CQoInterActive.h>
 #include <CQoLog.h>
+#include <CQoOutputFilterDao.h>
 #include <CQoOutputFilterODBC.h>
 #include <QoBatchMessageBox.h>
 #include <QoSqlName.h>
@@ -564,4 +567,45 @@ TEST(OdbcFiltersSqlite, FilesThatAreNoDatabaseGiveClearErrorsAndBatchModeReadsNo
     }
     EXPECT_EQ(reason, error);
     EXPECT_EQ(5u, state.size()) << "a SQLSTATE has five characters: " << state;
+}
+
+// A project keeps what the output page set for a table's columns, in the same
+// keys for both database outputs, so that the settings travel between them.
+TEST(OdbcOutputSettings, TheTableAndItsColumnsSurviveTheProjectInBothDatabaseOutputs)
+{
+    CQoOutputFilterODBC odbc;
+    odbc.SetTableName("Kunden");
+    odbc.NumCols(3);
+    char const *names[] = {"Nr", "Name", "PLZ"};
+    for (int c = 0; c < 3; ++c)
+        odbc.ColumnName(c, names[c]);
+    odbc.SetType(0, CQoOutputFilterDB::dbtypeInteger);
+    odbc.SetIndexed(0, true);
+    odbc.SetLength(2, 5);
+    CQoConfigFile cfg;
+    odbc.WriteConfig(cfg, "aus");
+
+    CQoOutputFilterODBC again;
+    again.ReadConfig(cfg, "aus");
+    CQoOutputFilterDao dao(CQoFile::typeAccess);
+    dao.ReadConfig(cfg, "aus");
+    for (CQoOutputFilterDB *read : {static_cast<CQoOutputFilterDB *>(&again), static_cast<CQoOutputFilterDB *>(&dao)}) {
+        EXPECT_EQ("Kunden", std::string(read->GetTableName().Str()));
+        ASSERT_EQ(3, read->NumCols());
+        CQoString name;
+        read->GetColumnName(2, name);
+        EXPECT_EQ("PLZ", std::string(name.Str()));
+        EXPECT_EQ(CQoOutputFilterDB::dbtypeInteger, read->GetType(0));
+        EXPECT_TRUE(read->GetIndexed(0));
+        EXPECT_FALSE(read->GetIndexed(1));
+        EXPECT_EQ(5, read->GetLength(2));
+    }
+
+    // A text column longer than a file database's 255 characters is kept for
+    // ODBC and refused, with its key named, by the file-database output.
+    odbc.SetLength(1, 1000);
+    odbc.WriteConfig(cfg, "aus");
+    again.ReadConfig(cfg, "aus");
+    EXPECT_EQ(1000, again.GetLength(1));
+    EXPECT_NE(std::string::npos, ErrorOf([&] { dao.ReadConfig(cfg, "aus"); }).find("column1_len"));
 }
