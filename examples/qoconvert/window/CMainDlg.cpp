@@ -17,6 +17,7 @@
 
 #include "CColumnsDlg.h"
 #include "COdbcInputPage.h"
+#include "CSummaryDlg.h"
 #include "QoConvertApp.h"
 #include "../conversion/QoConvertRun.h"
 
@@ -37,6 +38,7 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_BN_CLICKED(IDC_ABORT, OnAbort)
     ON_MESSAGE(WM_QOCONVERT_START, OnRunStart)
     ON_MESSAGE(WM_QOCONVERT_PROGRESS, OnRunProgress)
+    ON_MESSAGE(WM_QOCONVERT_RESULT, OnRunResult)
 END_MESSAGE_MAP()
 
 namespace {
@@ -403,8 +405,11 @@ void CMainDlg::OnBrowseInput()
 void CMainDlg::OnBrowseOutput()
 {
     UpdateData(TRUE);
-    if (Browse(m_job.Output(), false))
+    if (Browse(m_job.Output(), false)) {
         UpdateData(FALSE);
+        // Picked by the user: the name stays whatever kind follows.
+        SendDlgItemMessage(IDC_OUTPUT_FILE, EM_SETMODIFY, TRUE, 0);
+    }
 }
 
 void CMainDlg::ApplyInputPage()
@@ -451,7 +456,9 @@ void CMainDlg::OnOutputFileChanged()
 
 void CMainDlg::OnFormatChanged()
 {
+    const int previous = m_job.Output().KindIndex();
     UpdateData(TRUE);
+    FollowOutputName(previous);
     ShowKinds();
     MakeOutputPage();
 }
@@ -516,6 +523,7 @@ void CMainDlg::OnConvert()
         return;
     }
     m_llInputSize = -1;
+    m_bRunResult = false;
     GetDlgItem(IDC_PROGRESS)->SendMessage(PBM_SETPOS, 0, 0);
     EnableForRun(true);
     Status("Konvertierung l\xE4uft...");
@@ -602,4 +610,113 @@ void CMainDlg::ConversionDone(int code)
     Status(CQoConvertApp::ResultText(code));
     if (m_bCloseWhenDone)
         EndDialog(IDCANCEL);
+    else if (m_bRunResult && (code == qoConvertDone || code == qoConvertSkipped))
+        ShowSummary();
+}
+
+LRESULT CMainDlg::OnRunResult(WPARAM wParam, LPARAM lParam)
+{
+    m_bRunResult = true;
+    m_lRunRecords = (long)wParam;
+    m_lRunSkipped = (long)lParam;
+    return 0;
+}
+
+void CMainDlg::ShowSummary()
+{
+    // Named as the run found them: relative names in the project's folder.
+    const CJobOutput& output = m_job.Output();
+    CSummaryDlg::Run run;
+    run.records = m_lRunRecords;
+    run.skipped = m_lRunSkipped;
+    run.logFile = (const char*)(theApp.m_projectFolder + "\\qoconvert.log");
+    if (output.Where() == CJobSide::inOdbcSource) {
+        run.output = (const char*)output.Location();
+    } else {
+        CString full = (const char*)CJobSide::InFolder(theApp.m_projectFolder, output.Location());
+        char resolved[MAX_PATH];
+        DWORD n = GetFullPathNameA(full, MAX_PATH, resolved, NULL);
+        if (n > 0 && n < MAX_PATH)
+            full = resolved;
+        run.output = full;
+        run.folder = full.Left(full.ReverseFind('\\'));
+    }
+    if (output.IsDatabase())
+        run.table = (const char*)output.table;
+    CString status;
+    status.Format("%ld %s konvertiert nach %s", run.records, run.records == 1 ? "Satz" : "S\xE4tze",
+                  (const char*)(run.table.IsEmpty() ? run.output : run.table));
+    if (run.skipped > 0) {
+        CString skipped;
+        skipped.Format("; %ld fehlerhafte ausgelassen", run.skipped);
+        status += skipped;
+    }
+    Status(status);
+    CSummaryDlg(run, this).DoModal();
+}
+
+namespace {
+// The extensions a file kind's dialog offers ("*.txt;*.csv" -> ".txt", ".csv").
+bool KindHasExtension(const CJobSide::Kind& kind, const CString& extension)
+{
+    if (kind.files == nullptr || extension.IsEmpty())
+        return false;
+    CString patterns = kind.files;
+    int bar = patterns.Find('|');
+    patterns = bar >= 0 ? patterns.Mid(bar + 1) : patterns;
+    bar = patterns.Find('|');
+    if (bar >= 0)
+        patterns = patterns.Left(bar);
+    patterns = ";" + patterns + ";";
+    patterns.MakeLower();
+    CString wanted = ";*" + extension + ";";
+    wanted.MakeLower();
+    return patterns.Find(wanted) >= 0;
+}
+
+CString FirstExtension(const CJobSide::Kind& kind)
+{
+    if (kind.files == nullptr)
+        return CString();
+    CString patterns = kind.files;
+    const int bar = patterns.Find('|');
+    if (bar < 0)
+        return CString();
+    patterns = patterns.Mid(bar + 1);
+    const int end = patterns.FindOneOf(";|");
+    if (end >= 0)
+        patterns = patterns.Left(end);
+    return patterns.Left(2) == "*." && patterns.Find('*', 1) < 0 ? patterns.Mid(1) : CString();
+}
+}
+
+void CMainDlg::FollowOutputName(int previousKind)
+{
+    // A name the user typed (the field's own modified flag) or picked stays:
+    // the user chose it. Any other name - from the project, or none yet in
+    // this kind's terms - would otherwise keep the old kind's extension, and
+    // a later run would write text into "x.dbf".
+    CJobOutput& output = m_job.Output();
+    if (SendDlgItemMessage(IDC_OUTPUT_FILE, EM_GETMODIFY, 0, 0) != 0 || previousKind == output.KindIndex())
+        return;
+    int count = 0;
+    const CJobSide::Kind* kinds = output.Kinds(count);
+    if (previousKind < 0 || previousKind >= count)
+        return;
+    const CJobSide::Kind& before = kinds[previousKind];
+    const CJobSide::Kind& now = output.GetKind();
+    // A database's location is no file of the kind.
+    if (before.place != CJobSide::inFile || now.place != CJobSide::inFile)
+        return;
+    CString name = (const char*)output.Location();
+    const int slash = std::max(name.ReverseFind('\\'), name.ReverseFind('/'));
+    const int dot = name.ReverseFind('.');
+    if (name.IsEmpty() || dot <= slash)
+        return;
+    const CString extension = name.Mid(dot);
+    const CString wanted = FirstExtension(now);
+    if (!KindHasExtension(before, extension) || KindHasExtension(now, extension) || wanted.IsEmpty())
+        return;
+    output.SetLocation(CQoString((const char*)(name.Left(dot) + wanted)));
+    SetDlgItemText(IDC_OUTPUT_FILE, (const char*)output.Location());
 }
