@@ -359,8 +359,9 @@ TEST(QoConvertWindow, BadInputIsSaidOnceAndTypingGoesOn)
     ASSERT_NE(nullptr, program.Main());
     qotest::Dialog window = program.Window();
     HWND field = window.Item(IDC_INPUT_FILE);
-    const char* names[] = {"fehlt.txt", "bild.txt"};
-    for (const char* name : names) {
+    const char* names[] = {"fehlt.txt", "bild.txt", "auch-fehlt.txt"};
+    for (size_t n = 0; n < sizeof names / sizeof names[0]; ++n) {
+        const char* name = names[n];
         SCOPED_TRACE(name);
         window.SetText(IDC_INPUT_FILE, "");
         qotest::BringToFront(program.Main());
@@ -379,7 +380,10 @@ TEST(QoConvertWindow, BadInputIsSaidOnceAndTypingGoesOn)
         }
         const std::string status = program.Status();
         EXPECT_EQ(1, boxes + (status.empty() ? 0 : 1)) << "boxes: " << said << "\nstatus: " << status;
-        EXPECT_NE(std::string::npos, (said + status).find(name)) << said << status;
+        // About this name, not the one before.
+        EXPECT_NE(std::string::npos, (said + status).find("\\" + std::string(name))) << said << status;
+        if (n > 0)
+            EXPECT_EQ(std::string::npos, (said + status).find("\\" + std::string(names[n - 1]))) << said << status;
         // The user types the next name: nothing comes between the keys.
         qotest::Click(field, 4, 4);
         qotest::KeyPress(VK_END);

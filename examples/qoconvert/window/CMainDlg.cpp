@@ -13,6 +13,7 @@
 #include <CQoOutputFilterTextFix.h>
 #include <CQoConfigFile.h>
 #include <CQoException.h>
+#include <CQoFile.h>
 #include <CQoLog.h>
 
 #include "CColumnsDlg.h"
@@ -197,6 +198,32 @@ void CMainDlg::Status(const CString& text)
     SetDlgItemText(IDC_STATUS, text);
 }
 
+CString CMainDlg::NotText(const CJobInput& input, CQoInputFilter& filter)
+{
+    // A picture or a program read as text gives a record of garbage per line,
+    // and each would be a message of its own; the text pages refuse such a
+    // file when they apply it. A NUL near the start is no text in any of the
+    // program's character sets but UTF-16.
+    if (input.Where() != CJobSide::inFile || input.GetKind().format > 2 || input.Location().IsEmpty()
+        || filter.CharSet() == CQoFile::utf16)
+        return CString();
+    const CString file = (const char*)CJobSide::InFolder(theApp.m_projectFolder, input.Location());
+    HANDLE handle = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return CString();   // opening says why
+    unsigned char head[4096];
+    DWORD got = 0;
+    const BOOL read = ReadFile(handle, head, sizeof head, &got, NULL);
+    CloseHandle(handle);
+    const bool utf16 = got >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
+    if (!read || utf16 || memchr(head, 0, got) == NULL)
+        return CString();
+    CString text;
+    text.Format("Die Datei '%s' ist keine Textdatei.", (const char*)file);
+    return text;
+}
+
 void CMainDlg::MakeInputPage()
 {
     m_bRebuilding = true;
@@ -206,11 +233,18 @@ void CMainDlg::MakeInputPage()
     Status("");
     const CJobInput& input = m_job.Input();
     m_input = input.NewFilter();
+    CString problem = NotText(input, *m_input);
+    if (!problem.IsEmpty())
+        m_input = input.NewFilter();
     try {
-        if (!input.Location().IsEmpty())
+        if (!input.Location().IsEmpty() && problem.IsEmpty())
             input.Open(*m_input, theApp.m_projectFolder);
     } catch (const CQoException& e) {
-        Status(e.Message());
+        // Said once, in the status line: a page over the filter that failed
+        // would say it again in a box whenever it reads, even while the user
+        // types the next name. The page shows an unread filter instead.
+        problem = e.Message();
+        m_input = input.NewFilter();
     }
     // The library has a page for each kind of file and file database; an
     // ODBC source's records are shown on the program's own.
@@ -226,6 +260,8 @@ void CMainDlg::MakeInputPage()
     m_bRebuilding = false;
     FollowInput();
     Arrange();
+    if (!problem.IsEmpty())
+        Status(problem);
 }
 
 void CMainDlg::FollowInput()

@@ -71,6 +71,8 @@ private:
     // A new input filter of the job's kind on its file or source, with its
     // page; what cannot be read is named in the status line.
     void MakeInputPage();
+    // Why a text input's file is no text (empty: it may be).
+    static CString NotText(const CJobInput& input, CQoInputFilter& filter);
     // What the input page set goes into the job, and the output side shows
     // the records as a conversion of the project would read them.
     void FollowInput();
