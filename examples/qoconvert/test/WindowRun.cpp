@@ -212,6 +212,7 @@ TEST(QoConvertWindow, SummaryNamesWhatTheRunDidAndRecordsByTheirPlaceInTheInput)
     };
     for (const std::string& part : expected)
         EXPECT_NE(std::string::npos, text.find(part)) << "missing: " << part << "\nin:\n" << text;
+    EXPECT_EQ(text.find("ausgelassen"), text.rfind("ausgelassen")) << "said twice:\n" << text;
     // The status line keeps the gist once the dialog has gone.
     EXPECT_EQ("1199 S\xE4tze konvertiert nach " + folder + "\\kunden.fix; 1 fehlerhafte ausgelassen", program.Status());
 

@@ -88,7 +88,8 @@ CString CSummaryDlg::Summary(const Run& run, const CString& log)
         const std::string line = lines.substr(start, end - start);
         start = end + 2;
         const bool defect = line.compare(0, 18, "Fehlerhafter Satz ") == 0;
-        const bool note = line.compare(0, 3, "W: ") == 0;
+        // The count of records left out is said above already.
+        const bool note = line.compare(0, 3, "W: ") == 0 && line.find(" fehlerhafte S\xE4tze ausgelassen") == std::string::npos;
         if (!defect && !note)
             continue;
         if (listed == kMaxListed) {
