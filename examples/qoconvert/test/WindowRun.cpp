@@ -151,6 +151,7 @@ public:
         CloseHandle(m_process);
     }
     HWND Main() const { return m_main; }
+    HANDLE Process() const { return m_process; }
     qotest::Dialog Window() const { return qotest::Dialog(m_main); }
     // A dialog of the program besides its main window (any title: null).
     HWND Dialog(const char* title, HWND except, DWORD ms = 10000, int control = 0) const
@@ -227,6 +228,27 @@ TEST(QoConvertWindow, SummaryNamesWhatTheRunDidAndRecordsByTheirPlaceInTheInput)
     EXPECT_EQ("\xDC" "bersicht", TextOf(summary, IDC_SUMMARY_LOG));
     dialog.Press(IDC_SUMMARY_LOG);
     EXPECT_TRUE(qotest::WaitFor([&] { return TextOf(summary, IDC_SUMMARY_TEXT) == text; }, 3000));
+    // The folder opens in the desktop's file manager, a program of its own.
+    dialog.Press(IDC_SUMMARY_FOLDER);
+    struct Other {
+        DWORD pid;
+        std::string folder;
+        HWND hwnd;
+    } other = {GetProcessId(program.Process()), folder.substr(folder.rfind('\\') + 1), NULL};
+    EXPECT_TRUE(qotest::WaitFor([&] {
+        EnumWindows([](HWND hwnd, LPARAM param) -> BOOL {
+            Other* o = reinterpret_cast<Other*>(param);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid != o->pid && pid != GetCurrentProcessId() && IsWindowVisible(hwnd)
+                && qotest::WindowText(hwnd).find(o->folder) != std::string::npos)
+                o->hwnd = hwnd;
+            return o->hwnd == NULL;
+        }, reinterpret_cast<LPARAM>(&other));
+        return other.hwnd != NULL;
+    }, 15000)) << "no window shows " << other.folder;
+    if (other.hwnd != NULL)
+        PostMessageA(other.hwnd, WM_CLOSE, 0, 0);
     dialog.Press(IDOK);
     EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindow(summary); }, 3000));
     EXPECT_TRUE(LoggedResult(program, qoConvertSkipped));
