@@ -667,7 +667,7 @@ void CMainDlg::ShowSummary()
     run.skipped = m_lRunSkipped;
     run.logFile = (const char*)(theApp.m_projectFolder + "\\qoconvert.log");
     if (output.Where() == CJobSide::inOdbcSource) {
-        run.output = (const char*)output.Location();
+        // A connect string may hold a password: the table names the output.
     } else {
         CString full = (const char*)CJobSide::InFolder(theApp.m_projectFolder, output.Location());
         char resolved[MAX_PATH];

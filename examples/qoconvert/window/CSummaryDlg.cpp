@@ -72,6 +72,9 @@ CString CSummaryDlg::Summary(const Run& run, const CString& log)
     if (run.table.IsEmpty())
         text.Format("%ld %s konvertiert nach\r\n%s\r\n", run.records, run.records == 1 ? "Satz" : "S\xE4tze",
                     (const char*)run.output);
+    else if (run.output.IsEmpty())
+        text.Format("%ld %s konvertiert in die Tabelle '%s' der ODBC-Datenquelle\r\n", run.records,
+                    run.records == 1 ? "Satz" : "S\xE4tze", (const char*)run.table);
     else
         text.Format("%ld %s konvertiert in die Tabelle '%s' von\r\n%s\r\n", run.records,
                     run.records == 1 ? "Satz" : "S\xE4tze", (const char*)run.table, (const char*)run.output);

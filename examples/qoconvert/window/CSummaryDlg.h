@@ -22,7 +22,7 @@ public:
     struct Run {
         long records;       // written
         long skipped;       // defective records left out
-        CString output;     // the output file, or the database (file or connect string)
+        CString output;     // the output file or database file; empty for an ODBC source
         CString table;      // the output table; empty for a file
         CString folder;     // the output's folder; empty for an ODBC source
         CString logFile;    // the project's log
