@@ -34,12 +34,6 @@ bool StartsWith(const CString& str, LPCSTR lpszPrefix) { return str.Left(lstrlen
 
 [[noreturn]] void ThrowConversion() { Throw(3421, "Data type conversion error."); }
 
-CString TrimmedText(LPCTSTR lpszText) {
-  CString str = lpszText != NULL ? lpszText : "";
-  str.Trim(" \t");
-  return str;
-}
-
 // A decimal number as C reads it: "-12.5", "3e4"; a lone ',' is taken as the
 // decimal separator, as German users write it.
 bool NormalizeNumber(CString& str) {

@@ -18,15 +18,13 @@ END_MESSAGE_MAP()
 CSingleWinApp::CSingleWinApp()
     : CWinApp(NULL)
     , m_pWatcherThread(NULL)
-    , m_pStopEvent(NULL)
-    , m_pActivateEvent(NULL)
     , m_hWatcherThread(NULL)
 {
 }
 
 CSingleWinApp::~CSingleWinApp()
 {
-    if (m_pStopEvent != NULL) {
+    if (m_pStopEvent) {
         m_pStopEvent->SetEvent();
         // The watcher deletes itself, and its object closes its thread handle
         // then: the wait uses a duplicate taken before the watcher could run.
@@ -36,12 +34,6 @@ CSingleWinApp::~CSingleWinApp()
             m_hWatcherThread = NULL;
         }
         m_pWatcherThread = NULL;
-        delete m_pStopEvent;
-        m_pStopEvent = NULL;
-    }
-    if (m_pActivateEvent != NULL) {
-        delete m_pActivateEvent;
-        m_pActivateEvent = NULL;
     }
 }
 
@@ -52,11 +44,11 @@ UINT CSingleWinApp::MsgActivate() const
 
 BOOL CSingleWinApp::InitInstance()
 {
-    ASSERT(m_pActivateEvent == NULL); // once per application object
+    ASSERT(!m_pActivateEvent); // once per application object
     LPCTSTR lpszName = AfxGetAppName();
-    m_pActivateEvent = new CEvent(FALSE, FALSE, lpszName);
+    m_pActivateEvent.reset(new CEvent(FALSE, FALSE, lpszName));   // the last call before GetLastError
     if (::GetLastError() != ERROR_ALREADY_EXISTS) {
-        m_pStopEvent = new CEvent(FALSE, FALSE);
+        m_pStopEvent = std::make_unique<CEvent>(FALSE, FALSE);
         // Started suspended for a moment: the duplicate of its handle must
         // exist before the thread can end and close its own.
         m_pWatcherThread = AfxBeginThread(RUNTIME_CLASS(CSingleWinAppActivationWatcher), THREAD_PRIORITY_NORMAL, 0,

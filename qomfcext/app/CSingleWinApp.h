@@ -24,6 +24,8 @@
 #include <afxmt.h>
 #include <afxwin.h>
 
+#include <memory>
+
 #include "QoMfcExtApi.h"
 
 class QOMFCEXT_API CSingleWinApp : public CWinApp
@@ -59,7 +61,7 @@ protected:
 
 private:
     CWinThread* m_pWatcherThread;  // deletes itself when its thread ends
-    CEvent* m_pStopEvent;
-    CEvent* m_pActivateEvent;
+    std::unique_ptr<CEvent> m_pStopEvent;       // only in the first instance
+    std::unique_ptr<CEvent> m_pActivateEvent;
     HANDLE m_hWatcherThread;       // our own handle of the watcher's thread
 };

@@ -16,8 +16,8 @@ BOOL CSingleWinAppActivationWatcher::InitInstance()
     // The application object outlives this thread: its destructor signals the
     // stop event and waits for the thread to end before the events go.
     CSingleWinApp* pApp = static_cast<CSingleWinApp*>(AfxGetApp());
-    ASSERT(pApp != NULL && pApp->m_pActivateEvent != NULL && pApp->m_pStopEvent != NULL);
-    CSyncObject* objects[2] = {pApp->m_pActivateEvent, pApp->m_pStopEvent};
+    ASSERT(pApp != NULL && pApp->m_pActivateEvent && pApp->m_pStopEvent);
+    CSyncObject* objects[2] = {pApp->m_pActivateEvent.get(), pApp->m_pStopEvent.get()};
     CMultiLock lock(objects, 2);
     for (;;) {
         DWORD dwResult = lock.Lock(INFINITE, FALSE, 0);

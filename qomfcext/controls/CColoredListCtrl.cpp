@@ -1,5 +1,7 @@
 #include "CColoredListCtrl.h"
 
+#include "CQoSelectedFont.h"
+
 namespace {
 const int kMinColumnWidth = 50;
 const int kMeasuredRows = 300;   // enough to judge a column, cheap on any file
@@ -15,7 +17,6 @@ END_MESSAGE_MAP()
 
 CColoredListCtrl::CColoredListCtrl()
     : m_bFontPrepared(false),
-      m_pBoldFont(NULL),
       m_bDontShowSelected(false),
       m_nHeaderLines(0),
       m_header(this)
@@ -24,7 +25,6 @@ CColoredListCtrl::CColoredListCtrl()
 
 CColoredListCtrl::~CColoredListCtrl()
 {
-    delete m_pBoldFont;
 }
 
 bool CColoredListCtrl::ItemChanging()
@@ -86,12 +86,7 @@ void CColoredListCtrl::PrepareBoldFont(CDC* pDC)
     LOGFONT lf;
     if (pFont->GetLogFont(&lf) == 0) return;
     lf.lfWeight = FW_BOLD;
-    CFont* pBold = new CFont;
-    if (!pBold->CreateFontIndirect(&lf)) {
-        delete pBold;
-        return;
-    }
-    m_pBoldFont = pBold;
+    m_boldFont.CreateFontIndirect(&lf);   // on failure the rows stay in the list's font
 }
 
 // A listener may remove itself (or another) while it is told; the copy keeps the
@@ -145,10 +140,8 @@ void CColoredListCtrl::PaintCells(CDC* pDC, int item, bool selected, const std::
         GetColumn(column, &lvc);
         const UINT align = (lvc.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT ? DT_RIGHT : DT_LEFT;
 
-        CFont* pOld = NULL;
-        if (m_pBoldFont != NULL && bold) pOld = pDC->SelectObject(m_pBoldFont);
+        CQoSelectedFont font(*pDC, m_boldFont.GetSafeHandle() != NULL && bold ? &m_boldFont : nullptr);
         pDC->DrawText(text, &rcText, kCellFormat | align);
-        if (pOld != NULL) pDC->SelectObject(pOld);
         x += width;
     }
 }
@@ -214,22 +207,22 @@ int CColoredListCtrl::GetMaxColumnWidth(int column)
     if (column < 0 || column >= columns) return kMinColumnWidth;
     CDC* pDC = GetDC();
     if (pDC == NULL) return kMinColumnWidth;
-    CFont* pFont = GetFont();
-    CFont* pOld = pFont != NULL ? pDC->SelectObject(pFont) : NULL;
 
     int widest = 0;
-    const int count = GetItemCount();
-    const int rows = count < kMeasuredRows ? count : kMeasuredRows;
-    for (int row = 0; row < rows; ++row) {
-        CString text;
-        DWORD clr = 0, clrSelected = 0;
-        bool bold = false;
-        if (GetColoredItem(row, column, text, clr, clrSelected, bold) == 0) continue;
-        CRect rc(0, 0, 0, 0);
-        pDC->DrawText(text, &rc, DT_CALCRECT | DT_SINGLELINE);
-        if (rc.Width() > widest) widest = rc.Width();
+    {
+        CQoSelectedFont font(*pDC, GetFont());
+        const int count = GetItemCount();
+        const int rows = count < kMeasuredRows ? count : kMeasuredRows;
+        for (int row = 0; row < rows; ++row) {
+            CString text;
+            DWORD clr = 0, clrSelected = 0;
+            bool bold = false;
+            if (GetColoredItem(row, column, text, clr, clrSelected, bold) == 0) continue;
+            CRect rc(0, 0, 0, 0);
+            pDC->DrawText(text, &rc, DT_CALCRECT | DT_SINGLELINE);
+            if (rc.Width() > widest) widest = rc.Width();
+        }
     }
-    if (pOld != NULL) pDC->SelectObject(pOld);
     ReleaseDC(pDC);
     return widest > kMinColumnWidth ? widest : kMinColumnWidth;
 }

@@ -74,7 +74,7 @@ private:
                     const CRect& rcLabel);
 
     bool m_bFontPrepared;
-    CFont* m_pBoldFont;
+    CFont m_boldFont;          // made once from the list's font; no handle when that failed
     bool m_bDontShowSelected;
     int m_nHeaderLines;
     std::vector<int> m_lastOrder;

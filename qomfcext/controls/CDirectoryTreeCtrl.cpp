@@ -48,18 +48,18 @@ HTREEITEM CDirectoryTreeCtrl::InsertWithButton(HTREEITEM hParent, const char* lp
     return InsertItem(&tvis);
 }
 
-CDirectoryTreeCtrl::CDirectoryTreeCtrl() : m_pImageList(new CImageList)
+CDirectoryTreeCtrl::CDirectoryTreeCtrl()
 {
-    m_pImageList->Create(16, 16, 0, 6, 2);
+    m_imageList.Create(16, 16, 0, 6, 2);
     const UINT icons[] = {IDI_DRIVE_REMOVABLE, IDI_DRIVE_FIXED, IDI_DRIVE_CDROM, IDI_DRIVE_REMOTE, IDI_FOLDER};
     for (UINT nId : icons) {
         HICON hIcon = LoadSmallIcon(nId);
-        m_pImageList->Add(hIcon);  // the list copies the picture
+        m_imageList.Add(hIcon);  // the list copies the picture
         if (hIcon != NULL) ::DestroyIcon(hIcon);
     }
 }
 
-CDirectoryTreeCtrl::~CDirectoryTreeCtrl() { delete m_pImageList; }
+CDirectoryTreeCtrl::~CDirectoryTreeCtrl() {}
 
 BOOL CDirectoryTreeCtrl::CanDisplay(const char*) { return TRUE; }
 
@@ -123,7 +123,7 @@ void CDirectoryTreeCtrl::InitDirectoryTreeCtrl(const char* lpszStartPath)
     if (lpszStartPath != NULL && *lpszStartPath != '\0') parts = CQoStringTokenizer::Split(lpszStartPath, "\\");
     const bool bFollow = !parts.empty() && CPatternMatcher::Match("?:", parts[0].GetString());
 
-    SetImageList(m_pImageList, TVSIL_NORMAL);
+    SetImageList(&m_imageList, TVSIL_NORMAL);
     DeleteAllItems();
 
     char drives[kDriveBuffer + 1];

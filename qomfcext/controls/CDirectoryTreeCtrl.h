@@ -53,5 +53,5 @@ private:
     // An item that shows an expand button before its folders are read.
     HTREEITEM InsertWithButton(HTREEITEM hParent, const char* lpszText, int nImage);
 
-    CImageList* m_pImageList;
+    CImageList m_imageList;
 };

@@ -1,5 +1,7 @@
 #include "CQoComboBox.h"
 
+#include "CQoSelectedFont.h"
+
 CQoComboBox::CQoComboBox() {}
 
 CQoComboBox::~CQoComboBox() {}
@@ -28,12 +30,12 @@ void CQoComboBox::Enable(int nIndex, int bEnabled)
 void CQoComboBox::Init()
 {
     ASSERT(::IsWindow(m_hWnd));
-    CClientDC dc(this);
-    CFont* pFont = GetFont();
-    CFont* pOldFont = pFont != NULL ? dc.SelectObject(pFont) : NULL;
     TEXTMETRIC tm;
-    dc.GetTextMetrics(&tm);
-    if (pOldFont != NULL) dc.SelectObject(pOldFont);
+    {
+        CClientDC dc(this);
+        CQoSelectedFont font(dc, GetFont());
+        dc.GetTextMetrics(&tm);
+    }
     const UINT nHeight = tm.tmHeight + 2;
     SetItemHeight(0, nHeight);   // the items of the list
     SetItemHeight(-1, nHeight);  // the selection field
@@ -64,14 +66,12 @@ void CQoComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
         }
         CString strText;
         GetLBText(nItem, strText);
-        CFont* pFont = GetFont();
-        CFont* pOldFont = pFont != NULL ? pDC->SelectObject(pFont) : NULL;
+        CQoSelectedFont font(*pDC, GetFont());
         const COLORREF clrOldText = pDC->SetTextColor(clrText);
         const COLORREF clrOldBack = pDC->SetBkColor(clrBack);
         pDC->ExtTextOut(rc.left + 2, rc.top, ETO_OPAQUE, &rc, strText, strText.GetLength(), NULL);
         pDC->SetBkColor(clrOldBack);
         pDC->SetTextColor(clrOldText);
-        if (pOldFont != NULL) pDC->SelectObject(pOldFont);
     } else if (bContent) {
         // An empty selection field: nothing of an earlier text may stay behind.
         const COLORREF clrOldBack = pDC->SetBkColor(::GetSysColor(IsWindowEnabled() ? COLOR_WINDOW : COLOR_BTNFACE));

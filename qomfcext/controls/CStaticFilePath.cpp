@@ -1,5 +1,7 @@
 #include "CStaticFilePath.h"
 
+#include "CQoSelectedFont.h"
+
 #include <vector>
 
 BEGIN_MESSAGE_MAP(CStaticFilespec, CWnd)
@@ -47,11 +49,8 @@ void CStaticFilespec::OnPaint()
 {
     CPaintDC dc(this);
 
-    CFont* pOldFont = NULL;
     CWnd* pParent = GetParent();
-    CFont* pFont = pParent != NULL ? pParent->GetFont() : NULL;
-    if (pFont != NULL)
-        pOldFont = dc.SelectObject(pFont);
+    CQoSelectedFont font(dc, pParent != NULL ? pParent->GetFont() : NULL);
 
     CRect rect;
     GetClientRect(&rect);
@@ -64,7 +63,4 @@ void CStaticFilespec::OnPaint()
     ::DrawTextExA(dc.m_hDC, buffer.data(), text.GetLength(), &rect, DrawFlags(), NULL);
     dc.SetTextColor(oldColor);
     dc.SetBkMode(oldMode);
-
-    if (pOldFont != NULL)
-        dc.SelectObject(pOldFont);
 }

@@ -1,6 +1,6 @@
 #include "CQoDaoDatabase.h"
 
-#include "QoDaoError.h"
+#include "QoDbError.h"
 
 CQoDaoDatabase::CQoDaoDatabase(const CQoString& name)
     : CQoDatabase(name)
@@ -20,7 +20,7 @@ bool CQoDaoDatabase::Open(bool create)
         else
             m_database.Open(GetName(), FALSE, FALSE, "");
     } catch (CDaoException* e) {
-        QoDaoRaise(e);
+        throw QoDbError(e);
     }
     return IsOpen();
 }
@@ -30,7 +30,7 @@ bool CQoDaoDatabase::IsOpen()
     try {
         return m_database.IsOpen() != FALSE;
     } catch (CDaoException* e) {
-        QoDaoRaise(e);
+        throw QoDbError(e);
     }
 }
 
@@ -40,7 +40,7 @@ void CQoDaoDatabase::Close()
         if (m_database.IsOpen())
             m_database.Close();
     } catch (CDaoException* e) {
-        QoDaoRaise(e);
+        throw QoDbError(e);
     }
 }
 
@@ -54,6 +54,6 @@ void CQoDaoDatabase::ExecuteSql(const char* sql)
         query.Execute(dbFailOnError);
         query.Close();
     } catch (CDaoException* e) {
-        QoDaoRaise(e);
+        throw QoDbError(e);
     }
 }

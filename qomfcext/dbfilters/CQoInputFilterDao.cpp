@@ -2,11 +2,10 @@
 
 #include <CQoConfigFile.h>
 #include <CQoException.h>
-#include <CQoInterActive.h>
 
 #include "CQoPasswortDlg.h"
-#include "QoBatchMessageBox.h"
-#include "QoDaoError.h"
+#include "QoDbError.h"
+#include "QoErrorRoute.h"
 #include "QoWorkbookReader.h"
 #include "resource.h"
 
@@ -148,7 +147,7 @@ void CQoInputFilterDao::ConvertOleVariant(const COleVariant& value, CQoString& o
 }
 
 CQoInputFilterDao::CQoInputFilterDao(CQoFile::fileType type)
-    : m_pQueryDef(NULL), m_pRecordset(NULL), m_pTableDef(NULL), m_bShowError(true), m_nFileType(type)
+    : m_bShowError(true), m_nFileType(type)
 {
     // Workbooks are read by the library's own reader.
     QoRegisterWorkbookReader();
@@ -192,50 +191,47 @@ void CQoInputFilterDao::Init(const CQoString& name)
     m_strLastError.Empty();
     CloseResources();
     CQoInputFilter::Init(name);
+    if (!OpenDatabase(name))
+        return;
+    if (!m_strTableName.IsEmpty() && m_tableType != tableNone)
+        InitTable(m_strTableName, m_tableType, true);
+}
+
+bool CQoInputFilterDao::OpenDatabase(const CQoString& name)
+{
     for (;;) {
         try {
-            CQoString connect = m_strConnectPrefix + m_strPassword;
-            m_database.Open(name, FALSE, FALSE, connect);
-            break;
+            m_database.Open(name, FALSE, FALSE, m_strConnectPrefix + m_strPassword);
+            return true;
         } catch (CDaoException* e) {
-            long code = QoDaoCode(e);
+            CQoDbException error = QoDbError(e);
+            const long code = error.EngineCode();
             if (code == 3029 || code == 3031) {
-                e->Delete();
+                // Asked until it fits; a cancel (or batch mode) leaves the
+                // filter closed without an error.
                 CString password;
                 if (!CQoPasswortDlg::Ask(name, password)) {
-                    // Cancelled (or batch mode): the filter stays closed.
                     m_strLastError = (const char*)CQoPasswortDlg::RefusedText(name);
-                    return;
+                    return false;
                 }
                 Password((const char*)password);
                 continue;
             }
             if (code == 3161 && m_nFileType == CQoFile::typeExcel) {
-                e->Delete();
+                // A workbook protected in Excel: the user is told how to
+                // unlock it, in batch mode too, and nothing is raised.
                 CString text;
                 text.LoadString(IDS_EXCEL_UNREADABLE);
-                m_strLastError = (const char*)text;
-                QoBatchMessageBox(0, IDOK, text, MB_OK);
-                return;
+                error = CQoDbException(CQoDbException::sourceDao, code, nullptr, text);
+                m_strLastError = error.Text();
+                QoHandleError(error, m_bShowError ? QoOnError::show : QoOnError::log);
+                return false;
             }
-            m_strLastError = QoDaoTakeMessage(e);
-            if (!CQoInterActive::IsQuiet())
-                CQoException::Throw(m_strLastError, nullptr);
-            break;   // batch mode: closed, every read finds nothing; LastError says why
+            m_strLastError = error.Text();
+            QoHandleError(error, QoOnError::raiseUnlessBatch);
+            return false;   // batch mode: closed, every read finds nothing
         }
     }
-    if (!m_strTableName.IsEmpty() && m_tableType != tableNone)
-        InitTable(m_strTableName, m_tableType, true);
-}
-
-void CQoInputFilterDao::DeleteObjects()
-{
-    delete m_pRecordset;
-    m_pRecordset = NULL;
-    delete m_pTableDef;
-    m_pTableDef = NULL;
-    delete m_pQueryDef;
-    m_pQueryDef = NULL;
 }
 
 void CQoInputFilterDao::InitTable(const char* name, tabletype type, bool countRows)
@@ -246,31 +242,26 @@ void CQoInputFilterDao::InitTable(const char* name, tabletype type, bool countRo
     m_lNumRows = 0;
     try {
         if (type == tableTable) {
-            delete m_pTableDef;
-            m_pTableDef = NULL;
-            m_pTableDef = new CDaoTableDef(&m_database);
+            m_pRecordset.reset();   // before the definition it may be open on
+            m_pTableDef.reset();
+            m_pTableDef = std::make_unique<CDaoTableDef>(&m_database);
             m_pTableDef->Open(name);
             SetNumColsInternal(m_pTableDef->GetFieldCount());
             m_lNumRows = m_pTableDef->GetRecordCount();
-            delete m_pRecordset;
-            m_pRecordset = NULL;
-            m_pRecordset = new CDaoRecordset(&m_database);
-            m_pRecordset->Open(m_pTableDef, dbOpenTable, 0);
+            m_pRecordset = std::make_unique<CDaoRecordset>(&m_database);
+            m_pRecordset->Open(m_pTableDef.get(), dbOpenTable, 0);
             if (m_lNumRows == 0)
                 m_lNumRows = m_pRecordset->GetRecordCount();
             m_bNumRowsKnown = true;
         } else if (type == tableQuery || type == tableSql) {
-            delete m_pQueryDef;
-            m_pQueryDef = NULL;
-            m_pQueryDef = new CDaoQueryDef(&m_database);
+            m_pQueryDef.reset();
+            m_pQueryDef = std::make_unique<CDaoQueryDef>(&m_database);
             if (type == tableQuery)
                 m_pQueryDef->Open(name);
             else
                 m_pQueryDef->Create(NULL, name);
             SetNumColsInternal(m_pQueryDef->GetFieldCount());
-            delete m_pRecordset;
-            m_pRecordset = NULL;
-            m_pRecordset = new CDaoRecordset();
+            m_pRecordset = std::make_unique<CDaoRecordset>();
             if (!countRows)
                 m_bNumRowsKnown = true;
         } else {
@@ -278,8 +269,8 @@ void CQoInputFilterDao::InitTable(const char* name, tabletype type, bool countRo
         }
     } catch (CDaoException* e) {
         if (QoDaoCode(e) != 3021)
-            QoDaoRaise(e);
-        e->Delete();
+            throw QoDbError(e);
+        e->Delete();   // no current record: the table is selected all the same
     }
     m_tableType = type;
     m_strTableName = name ? name : "";
@@ -294,11 +285,12 @@ bool CQoInputFilterDao::OpenRecordSet()
     if (!m_pRecordset->IsOpen()) {
         try {
             if (m_tableType == tableTable && m_pTableDef)
-                m_pRecordset->Open(m_pTableDef, dbOpenTable, 0);
+                m_pRecordset->Open(m_pTableDef.get(), dbOpenTable, 0);
             else if ((m_tableType == tableQuery || m_tableType == tableSql) && m_pQueryDef)
-                m_pRecordset->Open(m_pQueryDef, dbOpenDynaset, 0);
+                m_pRecordset->Open(m_pQueryDef.get(), dbOpenDynaset, 0);
         } catch (CDaoException* e) {
-            e->Delete();
+            // The reads answer "no rows"; the log says it was no empty result.
+            QoHandleError(QoDbError(e), QoOnError::log);
         }
     }
     return m_pRecordset->IsOpen() != FALSE;
@@ -322,7 +314,7 @@ long CQoInputFilterDao::CalculateRecordCount()
             if (m_lCurrentRow > 0 && m_lCurrentRow < m_lNumRows)
                 m_pRecordset->SetAbsolutePosition(m_lCurrentRow);
         } catch (CDaoException* e) {
-            QoDaoRaise(e);
+            throw QoDbError(e);
         }
     }
     return m_lNumRows;
@@ -414,14 +406,17 @@ void CQoInputFilterDao::ColName(int col, CQoString& name)
         else
             return;
     } catch (CDaoException* e) {
-        QoDaoRaise(e);
+        throw QoDbError(e);
     }
     name = (const char*)info.m_strName;
 }
 
 void CQoInputFilterDao::CloseResources()
 {
-    DeleteObjects();
+    // The recordset before the definitions it was opened on.
+    m_pRecordset.reset();
+    m_pTableDef.reset();
+    m_pQueryDef.reset();
     if (m_database.IsOpen())
         m_database.Close();
     CQoInputFilterDB::CloseResources();

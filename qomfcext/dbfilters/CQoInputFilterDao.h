@@ -11,16 +11,22 @@
 // password is opened after the user typed it in CQoPasswortDlg (asked again
 // until it fits or the user cancels). In batch mode nobody is asked: a
 // missing or wrong password (give it with Password) leaves the filter closed
-// with a log line. Other errors while opening are raised as CQoException,
-// except in quiet (batch) mode, where the filter stays closed and reads
-// nothing; LastError then tells the host why. Errors while selecting a table
-// are always raised; errors while moving make the move answer false.
+// with a log line. A workbook that Excel protects is refused with a message
+// box that says how to unlock it (with SetShowError(false) only a log line).
+// Other errors of the engine are raised as CQoDbException (its text and
+// number): while opening, except in batch mode, where the filter stays
+// closed, reads nothing and the log says why; while selecting a table,
+// always. A result that cannot be opened or a move that fails makes the read
+// answer false, with a log line. LastError tells the host why the last Init
+// left the database closed.
 #pragma once
 
 #include <afxdao.h>
 
 #include <CQoFile.h>
 #include <CQoInputFilterDB.h>
+
+#include <memory>
 
 #include "QoMfcExtApi.h"
 
@@ -54,6 +60,7 @@ public:
     // Why the last Init left the database closed (the engine's description,
     // the password or the workbook message); empty after a successful open.
     const CQoString& LastError() const { return m_strLastError; }
+    // Whether the workbook message is shown (true, the default) or only logged.
     void SetShowError(bool show) { m_bShowError = show; }
 
     // The text of a field value: numbers, dates, currency, booleans and
@@ -68,15 +75,17 @@ private:
     CQoInputFilterDao(const CQoInputFilterDao&);
     CQoInputFilterDao& operator=(const CQoInputFilterDao&);
 
+    // Opens the database, asking for the password; false when it stays
+    // closed (cancelled, refused or, in batch mode, failed).
+    bool OpenDatabase(const CQoString& name);
     bool OpenRecordSet();
-    void DeleteObjects();
 
-    CDaoQueryDef* m_pQueryDef;
-    CDaoRecordset* m_pRecordset;
+    std::unique_ptr<CDaoQueryDef> m_pQueryDef;
+    std::unique_ptr<CDaoRecordset> m_pRecordset;
     CQoString m_strPassword;     // ";PWD=..." or empty
     CQoString m_strConnectPrefix;
     CQoString m_strLastError;
-    CDaoTableDef* m_pTableDef;
+    std::unique_ptr<CDaoTableDef> m_pTableDef;
     CDaoDatabase m_database;
     bool m_bShowError;
     int m_nFileType;

@@ -1,19 +1,19 @@
 #include "CQoInputFilterODBC.h"
 
 #include <CQoException.h>
-#include <CQoInterActive.h>
 
 #include "CQoODBCRecordset.h"
 #include "QoDbError.h"
+#include "QoErrorRoute.h"
 #include "QoSqlName.h"
 
 CQoInputFilterODBC::CQoInputFilterODBC()
-    : m_pRecordset(NULL), m_lRow(0)
+    : m_lRow(0)
 {
 }
 
 CQoInputFilterODBC::CQoInputFilterODBC(const char* connect)
-    : m_pRecordset(NULL), m_lRow(0)
+    : m_lRow(0)
 {
     m_strDatabaseName = connect ? connect : "";
 }
@@ -38,12 +38,11 @@ void CQoInputFilterODBC::Init(const CQoString& connect)
     try {
         m_database.OpenEx(m_strDatabaseName, CDatabase::useCursorLib);
     } catch (CDBException* e) {
-        CQoString text = QoDbTakeMessage(e);
-        // A batch run goes on without the source; its reads find nothing,
-        // and the host can still say why.
-        if (!CQoInterActive::IsQuiet())
-            CQoException::Throw(text, nullptr);
-        m_strLastError = text;
+        // A batch run goes on without the source; its reads find nothing, and
+        // the log and LastError say why.
+        CQoDbException error = QoDbError(e);
+        m_strLastError = error.Text();
+        QoHandleError(error, QoOnError::raiseUnlessBatch);
     }
     if (!m_strTableName.IsEmpty() && m_tableType != tableNone)
         InitTable(m_strTableName, m_tableType, true);
@@ -73,26 +72,22 @@ void CQoInputFilterODBC::InitTable(const char* name, tabletype type, bool countR
         return;
     }
 
-    delete m_pRecordset;
-    m_pRecordset = NULL;
+    // The old result goes first: a driver may allow one open statement only.
+    m_pRecordset.reset();
+    SetNumColsInternal(0);
+    auto recordset = std::make_unique<CQoODBCRecordset>(&m_database);
     try {
-        m_pRecordset = new CQoODBCRecordset(&m_database);
-        m_pRecordset->Open(CRecordset::snapshot, statement, CRecordset::readOnly);
+        recordset->Open(CRecordset::snapshot, statement, CRecordset::readOnly);
     } catch (CDBException* e) {
-        delete m_pRecordset;
-        m_pRecordset = NULL;
-        SetNumColsInternal(0);
-        QoDbRaise(e);
+        throw QoDbError(e);
     }
-    if (m_pRecordset->TooWide()) {
+    if (recordset->TooWide()) {
         CQoString text;
         text.Format("Das Ergebnis hat %d Spalten; gelesen werden h\xF6" "chstens %d.",
-                    m_pRecordset->ResultColumns(), (int)CQoODBCRecordset::maxColumns);
-        delete m_pRecordset;
-        m_pRecordset = NULL;
-        SetNumColsInternal(0);
+                    recordset->ResultColumns(), (int)CQoODBCRecordset::maxColumns);
         CQoException::Throw(text, nullptr);
     }
+    m_pRecordset = std::move(recordset);
     SetNumColsInternal(m_pRecordset->ColumnCount());
     m_lNumRows = 0;
     m_bNumRowsKnown = !countRows;
@@ -119,7 +114,7 @@ long CQoInputFilterODBC::CalculateRecordCount()
             if (m_lCurrentRow >= 0 && m_lRow < m_lNumRows)
                 m_pRecordset->SetAbsolutePosition(m_lRow + 1);
         } catch (CDBException* e) {
-            QoDbRaise(e);
+            throw QoDbError(e);
         }
         m_bNumRowsKnown = true;
     }
@@ -133,7 +128,7 @@ bool CQoInputFilterODBC::FirstRow()
     try {
         m_pRecordset->MoveFirst();
     } catch (CDBException* e) {
-        m_strLastError = QoDbTakeMessage(e);
+        MoveFailed(e);
         m_lCurrentRow = -1;
         return false;
     }
@@ -150,7 +145,7 @@ bool CQoInputFilterODBC::NextRow()
     try {
         m_pRecordset->MoveNext();
     } catch (CDBException* e) {
-        m_strLastError = QoDbTakeMessage(e);
+        MoveFailed(e);
         return false;
     }
     if (m_pRecordset->IsEOF())
@@ -176,7 +171,7 @@ bool CQoInputFilterODBC::AbsoluteRow(long row)
         m_lCurrentRow = row;
         return true;
     } catch (CDBException* e) {
-        m_strLastError = QoDbTakeMessage(e);
+        MoveFailed(e);
         return false;
     } catch (const CQoException&) {
         return false;   // counting failed
@@ -203,6 +198,15 @@ void CQoInputFilterODBC::ColName(int col, CQoString& name)
     }
 }
 
+void CQoInputFilterODBC::MoveFailed(CDBException* e)
+{
+    // The move answers false, as for the end of the data; the log keeps the
+    // difference.
+    CQoDbException error = QoDbError(e);
+    m_strLastError = error.Text();
+    QoHandleError(error, QoOnError::log);
+}
+
 void CQoInputFilterODBC::CloseResources()
 {
     if (m_pRecordset) {
@@ -212,8 +216,7 @@ void CQoInputFilterODBC::CloseResources()
         } catch (CDBException* e) {
             e->Delete();   // a read-only recordset has nothing to lose
         }
-        delete m_pRecordset;
-        m_pRecordset = NULL;
+        m_pRecordset.reset();
     }
     if (m_database.IsOpen())
         m_database.Close();

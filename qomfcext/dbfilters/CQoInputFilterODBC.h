@@ -10,18 +10,22 @@
 //     in.Init("");                          // connects, runs "select * from Kunden"
 //     for (bool ok = in.FirstRow(); ok; ok = in.NextRow()) in.Value(0, text);
 //
-// Every value arrives as text, whatever the column's type. Connection errors
-// are raised as CQoException, except in quiet (batch) mode, where the filter
-// stays without connection and reads nothing; errors while moving make the
-// move answer false. What was swallowed so is kept in LastError(), so that a
-// batch host can name the reason. A table name must be a name and nothing
-// else (QoCheckSqlName); a statement is the host's SQL as it stands. The driver's cursor is never held beyond the current
-// row: reading keeps memory flat whatever the result's size.
+// Every value arrives as text, whatever the column's type. Errors of the
+// driver are raised as CQoDbException (the driver's text and SQLSTATE),
+// except where a failure cannot stop the run: a connection that fails in
+// batch mode leaves the filter without connection, reading nothing, and a
+// move that fails answers false. Either is written to the log and kept in
+// LastError(), so that a batch run's log and its host can name the reason. A
+// table name must be a name and nothing else (QoCheckSqlName); a statement is
+// the host's SQL as it stands. The driver's cursor is never held beyond the
+// current row: reading keeps memory flat whatever the result's size.
 #pragma once
 
 #include <afxdb.h>
 
 #include <CQoInputFilterDB.h>
+
+#include <memory>
 
 #include "QoMfcExtApi.h"
 
@@ -67,9 +71,10 @@ private:
     CQoInputFilterODBC& operator=(const CQoInputFilterODBC&);
 
     bool HasOpenRecordset() const;
+    void MoveFailed(CDBException* e);
 
     CDatabase m_database;
-    CQoODBCRecordset* m_pRecordset;
+    std::unique_ptr<CQoODBCRecordset> m_pRecordset;   // null when none is open
     long m_lRow;     // the row the cursor stands on, 0-based
     CQoString m_strLastError;
 };

@@ -25,7 +25,7 @@ bool CQoODBCDatabase::Open(bool create)
     try {
         m_database.OpenEx(GetName(), CDatabase::useCursorLib);
     } catch (CDBException* e) {
-        QoDbRaise(e);
+        throw QoDbError(e);
     }
     return IsOpen();
 }
@@ -48,7 +48,7 @@ void CQoODBCDatabase::ExecuteSql(const char* sql)
     try {
         m_database.ExecuteSQL(sql ? sql : "");
     } catch (CDBException* e) {
-        QoDbRaise(e);
+        throw QoDbError(e);
     }
 }
 

@@ -5,7 +5,8 @@
 #include <CQoLog.h>
 
 #include "CQoPasswortDlg.h"
-#include "QoDaoError.h"
+#include "QoDbError.h"
+#include "QoErrorRoute.h"
 #include "QoSqlName.h"
 #include "QoWorkbookReader.h"
 #include "resource.h"
@@ -58,7 +59,7 @@ bool IsDeviceName(const char* path)
 } // namespace
 
 CQoOutputFilterDao::CQoOutputFilterDao(CQoFile::fileType type)
-    : m_pRecordset(NULL), m_database(&m_workspace), m_pOwnFile(NULL), m_bRowFailed(false), m_lRecord(0)
+    : m_database(&m_workspace), m_bRowFailed(false), m_lRecord(0)
 {
     if (type == CQoFile::typeExcel) {
         m_strConnectPrefix = "Excel 8.0;";
@@ -77,9 +78,8 @@ CQoOutputFilterDao::~CQoOutputFilterDao()
         ReleaseFile();
     } catch (const CQoException& e) {
         // A destructor cannot raise; the loss is recorded at least.
-        _theLog << "ERR: " << e.Message() << CQoLog::endl;
+        QoHandleError(e, QoOnError::log);
     }
-    delete m_pOwnFile;
 }
 
 void CQoOutputFilterDao::Password(const CQoString& password)
@@ -97,19 +97,15 @@ bool CQoOutputFilterDao::HasOpenRecordset() const
 
 void CQoOutputFilterDao::DiscardRecordset()
 {
-    if (!m_pRecordset)
+    std::unique_ptr<CDaoRecordset> recordset = std::move(m_pRecordset);
+    if (!recordset)
         return;
-    CDaoRecordset* recordset = m_pRecordset;
-    m_pRecordset = NULL;
     try {
         if (recordset->IsOpen())
             recordset->Close();   // stores what is still queued
     } catch (CDaoException* e) {
-        delete recordset;
-        QoDaoShowOrRaise(e, GetShowError());
-        return;
+        QoHandleError(QoDbError(e), QoOnError::showOrRaise, GetShowError());
     }
-    delete recordset;
 }
 
 void CQoOutputFilterDao::CheckPath(const char* path)
@@ -151,17 +147,18 @@ void CQoOutputFilterDao::UseDB(const char* path)
     // Before anything is made: a refused path must not leave an empty file.
     CheckPath(path);
     CQoOutputFilterDB::UseDB(path);
-    delete m_pOwnFile;
-    m_pOwnFile = new CQoFile(path, CQoFile::read | CQoFile::binary, 8);
+    m_pOwnFile.reset();
+    m_pOwnFile = std::make_unique<CQoFile>(path, CQoFile::read | CQoFile::binary, 8);
     if (!m_pOwnFile->IsOpen())
         m_pOwnFile->Open(path, CQoFile::write | CQoFile::create | CQoFile::binary);
-    UseFile(m_pOwnFile, false);
+    UseFile(m_pOwnFile.get(), false);
 }
 
 void CQoOutputFilterDao::Refuse(CDaoException* e)
 {
-    m_strLastError = QoDaoMessage(e);
-    QoDaoShowOrRaise(e, GetShowError());
+    CQoDbException error = QoDbError(e);
+    m_strLastError = error.Text();
+    QoHandleError(error, QoOnError::showOrRaise, GetShowError());
 }
 
 void CQoOutputFilterDao::UseFile(CQoFile* file, bool)
@@ -176,7 +173,7 @@ void CQoOutputFilterDao::UseFile(CQoFile* file, bool)
             m_database.Open(path, FALSE, FALSE, m_strConnectPrefix + m_strPassword);
             // A workbook is written anew and put in the file's place: no
             // handle of ours may keep the file open.
-            if (!m_strConnectPrefix.IsEmpty() && file == m_pOwnFile)
+            if (!m_strConnectPrefix.IsEmpty() && file == m_pOwnFile.get())
                 file->Close();
             return;
         } catch (CDaoException* e) {
@@ -206,10 +203,8 @@ void CQoOutputFilterDao::UseFile(CQoFile* file, bool)
     }
     if (file->IsOpen())
         file->Close();
-    if (file == m_pOwnFile) {
-        delete m_pOwnFile;
-        m_pOwnFile = NULL;
-    }
+    if (file == m_pOwnFile.get())
+        m_pOwnFile.reset();
     CFile::Remove(path);
     try {
         m_database.Create(path, dbLangGeneral, 0);
@@ -230,23 +225,21 @@ void CQoOutputFilterDao::DropTable(const CString& name)
             return;
         }
         // Left for the next run on this table, which drops it first.
-        _theLog << "ERR: Die Tabelle '" << (const char*)name << "' konnte nicht entfernt werden: "
-                << QoDaoTakeMessage(e) << CQoLog::endl;
+        CString where;
+        where.Format("Die Tabelle '%s' konnte nicht entfernt werden: ", name.GetString());
+        QoHandleError(QoDbError(e).Prefixed(where), QoOnError::log);
     }
 }
 
 void CQoOutputFilterDao::AbandonRun()
 {
-    if (m_pRecordset) {
-        CDaoRecordset* recordset = m_pRecordset;
-        m_pRecordset = NULL;
+    if (std::unique_ptr<CDaoRecordset> recordset = std::move(m_pRecordset)) {
         try {
             if (recordset->IsOpen())
                 recordset->Close();
         } catch (CDaoException* e) {
             e->Delete();   // its rows are given up with the table
         }
-        delete recordset;
     }
     if (!m_strNewTable.IsEmpty()) {
         DropTable(m_strNewTable);
@@ -260,13 +253,15 @@ void CQoOutputFilterDao::Discard()
         AbandonRun();
         if (m_database.IsOpen())
             m_database.Close();
+    } catch (CDaoException* e) {
+        QoHandleError(QoDbError(e), QoOnError::log);
     } catch (CException* e) {
         char text[512] = "";
         e->GetErrorMessage(text, sizeof text);
         e->Delete();
-        _theLog << "ERR: " << text << CQoLog::endl;
+        QoHandleError(CQoException(CQoException::textError, text, nullptr), QoOnError::log);
     } catch (const CQoException& e) {
-        _theLog << "ERR: " << e.Message() << CQoLog::endl;
+        QoHandleError(e, QoOnError::log);
     }
 }
 
@@ -278,25 +273,16 @@ void CQoOutputFilterDao::Finish()
     unchanged.Format("Die Tabelle '%s' bleibt unver\xE4ndert: ", m_strTarget.GetString());
     if (m_bRowFailed) {
         AbandonRun();
-        try {
-            RaiseInRun(3000, unchanged + "nicht jeder Satz konnte geschrieben werden; die neuen S\xE4tze sind verworfen.");
-        } catch (CDaoException* e) {
-            QoDaoShowOrRaise(e, GetShowError());
-        }
+        CQoDbException error(CQoDbException::sourceDao, 3000, nullptr,
+                             unchanged + "nicht jeder Satz konnte geschrieben werden; die neuen S\xE4tze sind verworfen.");
+        QoHandleError(error, QoOnError::showOrRaise, GetShowError());
         return;
     }
     try {
         // The last queued rows first: a failure here still finds the old table.
-        CDaoRecordset* recordset = m_pRecordset;
-        m_pRecordset = NULL;
-        try {
-            if (recordset && recordset->IsOpen())
+        if (std::unique_ptr<CDaoRecordset> recordset = std::move(m_pRecordset))
+            if (recordset->IsOpen())
                 recordset->Close();
-        } catch (CDaoException*) {
-            delete recordset;
-            throw;
-        }
-        delete recordset;
         m_workspace.BeginTrans();
         try {
             try {
@@ -345,8 +331,7 @@ void CQoOutputFilterDao::Finish()
         m_strNewTable.Empty();
     } catch (CDaoException* e) {
         AbandonRun();
-        QoDaoPrefix(e, (const char*)unchanged);
-        QoDaoShowOrRaise(e, GetShowError());
+        QoHandleError(QoDbError(e).Prefixed(unchanged), QoOnError::showOrRaise, GetShowError());
     }
 }
 
@@ -375,8 +360,7 @@ void CQoOutputFilterDao::ReleaseDB()
         return;
     }
     ReleaseFile();
-    delete m_pOwnFile;
-    m_pOwnFile = NULL;
+    m_pOwnFile.reset();
 }
 
 void CQoOutputFilterDao::DefineTable(CDaoTableDef& table)
@@ -450,22 +434,19 @@ bool CQoOutputFilterDao::Init()
         table.SetName(newTable);
         table.Append();
         appended = true;
-        m_pRecordset = new CDaoRecordset(&m_database);
-        m_pRecordset->Open(&table, dbOpenTable, 0);
+        auto recordset = std::make_unique<CDaoRecordset>(&m_database);
+        recordset->Open(&table, dbOpenTable, 0);
+        m_pRecordset = std::move(recordset);
         m_strNewTable = newTable;
         m_strTarget = m_strTableName.GetString();
         m_bRowFailed = false;
         m_lRecord = 0;
     } catch (CDaoException* e) {
-        if (m_pRecordset && !m_pRecordset->IsOpen()) {
-            delete m_pRecordset;
-            m_pRecordset = NULL;
-        }
         if (appended) {
             table.Close();
             DropTable(newTable);
         }
-        QoDaoShowOrRaise(e, GetShowError());
+        QoHandleError(QoDbError(e), QoOnError::showOrRaise, GetShowError());
     }
     return true;
 }
@@ -481,8 +462,8 @@ bool CQoOutputFilterDao::Fail(CDaoException* e, int col)
     } else {
         prefix.Format("Satz %ld: ", m_lRecord);
     }
-    QoDaoPrefix(e, prefix);
-    return QoDaoShowOrRaise(e, GetShowError());
+    QoHandleError(QoDbError(e).Prefixed(prefix), QoOnError::showOrRaise, GetShowError());
+    return false;
 }
 
 void CQoOutputFilterDao::InitRow()

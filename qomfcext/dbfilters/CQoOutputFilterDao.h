@@ -26,7 +26,8 @@
 // A text longer than its column is cut to the column's length; a value
 // holding a NUL character is refused. Errors name the record (counted from 1
 // as the host writes them) and the column. Engine errors are raised as
-// CQoException, or shown as message boxes with SetShowError. A path that
+// CQoDbException (the engine's text and number), or, with SetShowError, shown
+// as message boxes (logged; in batch mode not shown) and answered with false. A path that
 // names a file of another kind is refused, never deleted; one that cannot
 // hold a database (a missing folder, a folder, a device, a network path, one
 // too long) is refused before anything is made. In batch mode a database
@@ -38,6 +39,8 @@
 
 #include <CQoFile.h>
 #include <CQoOutputFilterDB.h>
+
+#include <memory>
 
 #include "QoMfcExtApi.h"
 
@@ -89,12 +92,12 @@ private:
 
     CString m_strPassword;       // ";PWD=..." or empty
     CString m_strConnectPrefix;
-    CDaoRecordset* m_pRecordset;
+    std::unique_ptr<CDaoRecordset> m_pRecordset;
     // A workspace of its own: the swap's transaction covers this database
     // only, not others the host has open.
     CDaoWorkspace m_workspace;
     CDaoDatabase m_database;
-    CQoFile* m_pOwnFile;
+    std::unique_ptr<CQoFile> m_pOwnFile;   // made by UseDB
     CString m_strNewTable;       // the unfinished run's table; empty when none
     CString m_strTarget;         // the table it is to replace
     bool m_bRowFailed;           // a row of the run was not stored

@@ -1,13 +1,13 @@
 #include "CQoOutputFilterODBC.h"
 
 #include <CQoException.h>
-#include <CQoLog.h>
 
 #include <cstring>
 #include <exception>
 
 #include "CQoODBCRecordset.h"
 #include "QoDbError.h"
+#include "QoErrorRoute.h"
 #include "QoSqlName.h"
 
 namespace {
@@ -48,7 +48,7 @@ CQoString IndexName(const CQoString& table, int number)
 } // namespace
 
 CQoOutputFilterODBC::CQoOutputFilterODBC()
-    : m_pRecordset(NULL), m_bRowFailed(false), m_bKeepsNul(false), m_lRows(0)
+    : m_bRowFailed(false), m_bKeepsNul(false), m_lRows(0)
 {
 }
 
@@ -63,11 +63,8 @@ CQoOutputFilterODBC::~CQoOutputFilterODBC()
     try {
         ReleaseDB();
     } catch (const CQoException& e) {
-        // A destructor cannot raise; the failure is recorded, on one line.
-        CQoString text = e.Message();
-        text.Replace("\r", "");
-        text.Replace("\n", " ");
-        _theLog << "ERR: " << text.GetString() << CQoLog::endl;
+        // A destructor cannot raise; the failure is recorded at least.
+        QoHandleError(e, QoOnError::log);
     }
 }
 
@@ -87,28 +84,27 @@ void CQoOutputFilterODBC::UseDB(const char* connect)
     try {
         m_database.OpenEx(connect ? connect : "", CDatabase::useCursorLib);
     } catch (CDBException* e) {
-        QoDbRaise(e);
+        throw QoDbError(e);
     }
 }
 
-CDBException* CQoOutputFilterODBC::NewFailure(const CQoString& text)
+CQoDbException CQoOutputFilterODBC::Unchanged(CDBException* e)
 {
-    CDBException* e = new CDBException(SQL_ERROR);
-    e->m_strError = text.GetString();
-    return e;
+    const long firstNotStored = e->m_lFirstRowNotStored;
+    return Unchanged(QoDbError(e), firstNotStored);
 }
 
-CDBException* CQoOutputFilterODBC::Unchanged(CDBException* e)
+CQoDbException CQoOutputFilterODBC::Unchanged(const CQoDbException& error, long firstNotStored)
 {
-    CString text = e->m_strError;
-    if (e->m_lFirstRowNotStored >= 0) {
+    CString text = error.Text();
+    if (firstNotStored >= 0) {
         // The recordset counts what it stored in the new table, which is
         // dropped now: the host needs the records to look at instead.
         int note = text.ReverseFind('\n');
         if (note >= 0)
             text = text.Left(note);
         CString where;
-        long first = e->m_lFirstRowNotStored + 1;
+        long first = firstNotStored + 1;
         if (first >= m_lRows)
             where.Format(" (Datensatz %ld)", m_lRows);
         else
@@ -118,8 +114,12 @@ CDBException* CQoOutputFilterODBC::Unchanged(CDBException* e)
     text.TrimRight(" \r\n.");
     CString unchanged;
     unchanged.Format(". Die Tabelle %s ist unver\xE4ndert.", Shown(m_strTableName).GetString());
-    e->m_strError = text + unchanged;
-    return e;
+    return CQoDbException(error.Source(), error.EngineCode(), error.SqlState(), text + unchanged);
+}
+
+CQoDbException CQoOutputFilterODBC::Unchanged(const CQoString& text)
+{
+    return Unchanged(CQoDbException(CQoDbException::sourceOdbc, 0, nullptr, text), -1);
 }
 
 void CQoOutputFilterODBC::CheckDefinition()
@@ -152,17 +152,15 @@ void CQoOutputFilterODBC::CheckDefinition()
 
 void CQoOutputFilterODBC::DropRecordset()
 {
-    if (!m_pRecordset)
+    std::unique_ptr<CQoODBCRecordset> recordset = std::move(m_pRecordset);
+    if (!recordset)
         return;
-    CQoODBCRecordset* recordset = m_pRecordset;
-    m_pRecordset = NULL;
     try {
         if (recordset->IsOpen())
             recordset->Close();
     } catch (CDBException* e) {
         e->Delete();   // rows of a table that is given up
     }
-    delete recordset;
 }
 
 bool CQoOutputFilterODBC::DropNewTable(CQoString* failure)
@@ -181,11 +179,9 @@ bool CQoOutputFilterODBC::DropNewTable(CQoString* failure)
     try {
         m_database.ExecuteSQL(CString("drop table if exists ") + table.GetString());
     } catch (CDBException* e) {
+        CQoDbException error = QoDbError(e);
         if (failure)
-            failure->Format("Die Tabelle %s konnte nicht entfernt werden: %s", table.GetString(),
-                            QoDbTakeMessage(e).GetString());
-        else
-            e->Delete();
+            failure->Format("Die Tabelle %s konnte nicht entfernt werden: %s", table.GetString(), error.Text());
         return false;
     }
     return true;
@@ -194,26 +190,25 @@ bool CQoOutputFilterODBC::DropNewTable(CQoString* failure)
 void CQoOutputFilterODBC::Discard()
 {
     CQoString failure;
-    if (!DropNewTable(&failure)) {
-        failure.Replace("\n", " ");
-        _theLog << "ERR: " << failure.GetString() << CQoLog::endl;
-    }
+    if (!DropNewTable(&failure))
+        QoHandleError(CQoException(CQoException::textError, failure, nullptr), QoOnError::log);
     m_bRowFailed = false;
     if (m_database.IsOpen())
         m_database.Close();
     CQoOutputFilterDB::ReleaseDB();
 }
 
-CDBException* CQoOutputFilterODBC::Complete()
+std::optional<CQoDbException> CQoOutputFilterODBC::Complete()
 {
     if (!m_database.IsOpen()) {
         CQoString failure;
         DropNewTable(&failure);
-        return NewFailure(CQoString("Die Verbindung zur Datenbank ist geschlossen. ") + failure);
+        return CQoDbException(CQoDbException::sourceOdbc, 0, nullptr,
+                              CQoString("Die Verbindung zur Datenbank ist geschlossen. ") + failure);
     }
     if (m_bRowFailed) {
         DropNewTable(nullptr);
-        return Unchanged(NewFailure("Ein Datensatz wurde nicht gespeichert"));
+        return Unchanged("Ein Datensatz wurde nicht gespeichert");
     }
     // The last rows first: their failure must reach the host, not vanish
     // with the recordset.
@@ -250,19 +245,21 @@ CDBException* CQoOutputFilterODBC::Complete()
         return Unchanged(e);
     }
     m_strNewTable.Empty();
-    return nullptr;
+    return std::nullopt;
 }
 
 void CQoOutputFilterODBC::ReleaseDB()
 {
-    CDBException* failure = m_strNewTable.IsEmpty() ? nullptr : Complete();
+    std::optional<CQoDbException> failure;
+    if (!m_strNewTable.IsEmpty())
+        failure = Complete();
     DropRecordset();
     m_bRowFailed = false;
     if (m_database.IsOpen())
         m_database.Close();
     CQoOutputFilterDB::ReleaseDB();
     if (failure)
-        QoDbShowOrRaise(failure, GetShowError());
+        QoHandleError(*failure, QoOnError::showOrRaise, GetShowError());
 }
 
 bool CQoOutputFilterODBC::Init()
@@ -302,7 +299,7 @@ bool CQoOutputFilterODBC::Init()
     try {
         m_database.ExecuteSQL(sql);
     } catch (CDBException* e) {
-        QoDbShowOrRaise(Unchanged(e), GetShowError());
+        QoHandleError(Unchanged(e), QoOnError::showOrRaise, GetShowError());
         return true;
     }
     m_strNewTable = table;
@@ -312,12 +309,13 @@ bool CQoOutputFilterODBC::Init()
     m_bKeepsNul = dbms.Find("sqlite") >= 0;
 
     try {
-        m_pRecordset = new CQoODBCRecordset(&m_database);
+        auto recordset = std::make_unique<CQoODBCRecordset>(&m_database);
         sql.Format("select * from %s", table.GetString());
-        m_pRecordset->Open(CRecordset::snapshot, sql, CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
+        recordset->Open(CRecordset::snapshot, sql, CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
+        m_pRecordset = std::move(recordset);
     } catch (CDBException* e) {
         DropNewTable(nullptr);
-        QoDbShowOrRaise(Unchanged(e), GetShowError());
+        QoHandleError(Unchanged(e), QoOnError::showOrRaise, GetShowError());
     }
     return true;
 }
@@ -347,7 +345,7 @@ void CQoOutputFilterODBC::InitRow()
         m_pRecordset->AddNew();
     } catch (CDBException* e) {
         m_bRowFailed = true;
-        QoDbShowOrRaise(Unchanged(e), GetShowError());
+        QoHandleError(Unchanged(e), QoOnError::showOrRaise, GetShowError());
     }
 }
 
@@ -368,7 +366,7 @@ void CQoOutputFilterODBC::Value(int col, const CQoString& value)
         text.Format("Datensatz %ld, Spalte %s: der Wert enth\xE4lt ein NUL-Zeichen, das diese Datenbank nicht "
                     "speichern kann.", m_lRows + 1, Shown(name).GetString());
         m_bRowFailed = true;
-        QoDbShowOrRaise(Unchanged(NewFailure(text)), GetShowError());
+        QoHandleError(Unchanged(text), QoOnError::showOrRaise, GetShowError());
         return;
     }
     // Into the buffer the column already has: no allocation for each value.
@@ -386,6 +384,7 @@ bool CQoOutputFilterODBC::WriteRow(CQoString*)
         return m_pRecordset->Update() != FALSE;
     } catch (CDBException* e) {
         m_bRowFailed = true;
-        return QoDbShowOrRaise(Unchanged(e), GetShowError());
+        QoHandleError(Unchanged(e), QoOnError::showOrRaise, GetShowError());
+        return false;
     }
 }

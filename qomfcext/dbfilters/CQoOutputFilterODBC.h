@@ -28,8 +28,9 @@
 // logging a failure instead of raising it.
 //
 // Rows go to the data source in batches inside transactions. WriteRow answers
-// true for a row that is stored or queued; a failure is a CQoException, or
-// the message box with SetShowError. Names are put into the SQL as the host
+// true for a row that is stored or queued; a failure is a CQoDbException (the
+// driver's text and SQLSTATE), or, with SetShowError, a message box (logged;
+// in batch mode not shown). Names are put into the SQL as the host
 // gives them (quoted in the driver's way if they need it: QoQuoteSqlName with
 // GetDatabase().GetIdentifierQuote()), but a name that would be more than a
 // name is refused by Init before anything is sent (see QoCheckSqlName).
@@ -41,6 +42,11 @@
 #include <afxdb.h>
 
 #include <CQoOutputFilterDB.h>
+
+#include <memory>
+#include <optional>
+
+#include "CQoDbException.h"
 
 #include "QoMfcExtApi.h"
 
@@ -90,15 +96,16 @@ private:
     void DropRecordset();
     // Drops the new table (if any); false when that failed.
     bool DropNewTable(CQoString* failure);
-    // Puts the new table in place; the failure to report, or null.
-    CDBException* Complete();
-    // The exception's text for this filter's host: where a row failed, and
-    // that the target is unchanged.
-    CDBException* Unchanged(CDBException* e);
-    CDBException* NewFailure(const CQoString& text);
+    // Puts the new table in place; the failure to report, or none.
+    std::optional<CQoDbException> Complete();
+    // The error as this filter's host reads it: where a row failed, and that
+    // the target is unchanged.
+    CQoDbException Unchanged(CDBException* e);
+    CQoDbException Unchanged(const CQoDbException& error, long firstNotStored);
+    CQoDbException Unchanged(const CQoString& text);
 
     CDatabase m_database;
-    CQoODBCRecordset* m_pRecordset;
+    std::unique_ptr<CQoODBCRecordset> m_pRecordset;
     CQoString m_strNewTable;   // the table being filled; empty when none
     bool m_bRowFailed;         // a row was refused: the run cannot end well
     bool m_bKeepsNul;          // the store keeps a NUL inside a text value

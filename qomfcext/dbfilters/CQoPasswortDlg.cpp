@@ -1,7 +1,7 @@
 #include "CQoPasswortDlg.h"
 
-#include "CQoLog.h"
 #include "QoBatchMessageBox.h"
+#include "QoErrorRoute.h"
 #include "resource.h"
 
 BEGIN_MESSAGE_MAP(CQoPasswortDlg, CDialog)
@@ -35,7 +35,8 @@ bool CQoPasswortDlg::Ask(const char* file, CString& password)
 {
     if (QoBatchMessageBoxGetMode()) {
         // Nobody is there to type it: the run goes on as after a cancel.
-        _theLog << "ERR: " << (const char*)RefusedText(file) << " (Stapelbetrieb: keine Abfrage)" << CQoLog::endl;
+        CString text = RefusedText(file) + " (Stapelbetrieb: keine Abfrage)";
+        QoHandleError(CQoException(CQoException::textError, text, nullptr), QoOnError::log);
         return false;
     }
     CString format;

@@ -1,28 +1,41 @@
 #include "QoDbError.h"
 
-#include <CQoException.h>
+#include <cstdlib>
 
-CQoString QoDbTakeMessage(CDBException* e)
+CQoDbException QoDbError(CDBException* e)
 {
     CQoString text = (const char*)e->m_strError;
     text.TrimNewline();
     if (text.IsEmpty())
         text = "ODBC-Fehler";
+    // "State:08001,Native:-1,Origin:[...]": the native code of the first record.
+    long native = 0;
+    int at = e->m_strStateNativeOrigin.Find("Native:");
+    if (at >= 0)
+        native = std::strtol((const char*)e->m_strStateNativeOrigin + at + 7, nullptr, 10);
+    CQoDbException error(CQoDbException::sourceOdbc, native, e->m_strSqlState, text);
     e->Delete();
-    return text;
+    return error;
 }
 
-void QoDbRaise(CDBException* e)
+long QoDaoCode(CDaoException* e)
 {
-    CQoString text = QoDbTakeMessage(e);
-    CQoException::Throw(text, nullptr);
+    return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0;
 }
 
-bool QoDbShowOrRaise(CDBException* e, bool show)
+CQoDbException QoDbError(CDaoException* e)
 {
-    if (!show)
-        QoDbRaise(e);
-    e->ReportError();
+    CQoString text;
+    if (e->m_pErrorInfo)
+        text = (const char*)e->m_pErrorInfo->m_strDescription;
+    if (text.IsEmpty()) {
+        char buffer[512] = "";
+        e->GetErrorMessage(buffer, sizeof buffer);
+        text = buffer;
+    }
+    if (text.IsEmpty())
+        text = "DAO-Fehler";
+    CQoDbException error(CQoDbException::sourceDao, QoDaoCode(e), nullptr, text);
     e->Delete();
-    return false;
+    return error;
 }

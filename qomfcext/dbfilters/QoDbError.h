@@ -1,19 +1,17 @@
-// How the database filters pass on errors of the platform's ODBC classes
-// (internal): the platform exception is ended here and its message goes on as
-// a CQoException text, or, where a filter shows errors instead, as the
-// exception's own message box.
+// Where the platform's database exceptions end (internal): each is turned into
+// the library's CQoDbException - the engine's or driver's text with its codes -
+// and deleted, so that only one kind of error travels on. What becomes of it
+// then is decided by QoHandleError.
 #pragma once
 
+#include <afxdao.h>
 #include <afxdb.h>
 
-#include <CQoString.h>
+#include "CQoDbException.h"
 
-// The message of a platform database exception, which is deleted.
-CQoString QoDbTakeMessage(CDBException* e);
+CQoDbException QoDbError(CDBException* e);
+CQoDbException QoDbError(CDaoException* e);
 
-// Ends the exception and raises its message as CQoException.
-[[noreturn]] void QoDbRaise(CDBException* e);
-
-// The output filters' rule: with `show` set the exception's message box is
-// shown and false is answered; otherwise the message is raised.
-bool QoDbShowOrRaise(CDBException* e, bool show);
+// The file-database engine's number of the error, the exception kept (0 when
+// it carries none): for the few codes that are answered rather than reported.
+long QoDaoCode(CDaoException* e);

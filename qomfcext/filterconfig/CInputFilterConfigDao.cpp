@@ -41,19 +41,15 @@ CInputFilterConfigDao::CInputFilterConfigDao(CQoInputFilterDao* pFilter, int nNo
     : CInputFilterConfig(pFilter, nNotifierId, IDD, NULL),
       m_preview(1),
       m_nSelected(-1),
-      m_pImageList(new CImageList),
       m_bFilling(false),
       m_bShowing(false)
 {
-    m_pImageList->Create(16, 16, ILC_COLOR4 | ILC_MASK, 2, 1);
-    for (UINT nId : kIcons) AddIcon(*m_pImageList, nId);
+    m_imageList.Create(16, 16, ILC_COLOR4 | ILC_MASK, 2, 1);
+    for (UINT nId : kIcons) AddIcon(m_imageList, nId);
     m_preview.SetInputFilter(pFilter);
 }
 
-CInputFilterConfigDao::~CInputFilterConfigDao()
-{
-    delete m_pImageList;  // the list only shares it (LVS_SHAREIMAGELISTS)
-}
+CInputFilterConfigDao::~CInputFilterConfigDao() {}
 
 CQoInputFilterDao* CInputFilterConfigDao::DaoFilter() const
 {
@@ -77,7 +73,7 @@ BOOL CInputFilterConfigDao::OnInitDialog()
 {
     CInputFilterConfig::OnInitDialog();
     m_preview.SetMaxRows(m_lMaxPreviewRows);
-    m_tables.SetImageList(m_pImageList, LVSIL_SMALL);
+    m_tables.SetImageList(&m_imageList, LVSIL_SMALL);
     FillTableList();
     return TRUE;
 }

@@ -49,7 +49,7 @@ public:
     int m_nSelected;                 // item last handed to the filter, -1: none since the last refill
 
 protected:
-    CImageList* m_pImageList;        // owned
+    CImageList m_imageList;          // the list only shares it (LVS_SHAREIMAGELISTS)
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;

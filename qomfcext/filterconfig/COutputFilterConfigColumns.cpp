@@ -6,6 +6,7 @@
 #include <CQoOutputSource.h>
 #include <QoLimits.h>
 
+#include "QoBatchMessageBox.h"
 #include "resource.h"
 
 // ---------------------------------------------------------------------------
@@ -102,20 +103,12 @@ void COutputFilterConfigColumns::DefaultAction()
 
 void COutputFilterConfigColumns::ListItemChanged()
 {
-    OnItemchangedList(NULL, NULL);
-}
-
-void COutputFilterConfigColumns::OnItemchangedList(NMHDR* pNMHDR, LRESULT* pResult)
-{
-    (void)pNMHDR;
     if (::IsWindow(m_hWnd) && ::IsWindow(m_list.m_hWnd)) {
         const int row = ListView_GetNextItem(m_list.m_hWnd, -1, LVNI_SELECTED);
         // Nothing selected: an apply now leaves every column as it is.
         m_nSelIndex = row >= 0 && row < GetColumnCount() ? row : -1;
         ShowColumn(m_nSelIndex);
     }
-    if (pResult != NULL)
-        *pResult = 0;
 }
 
 void COutputFilterConfigColumns::OnApply()
@@ -164,7 +157,7 @@ bool COutputFilterConfigColumns::ReadSourceColumns(std::vector<SSourceColumn>& c
             columns.push_back(SSourceColumn{name.GetString(), m_pOutputSource->GetDataLength(i)});
         }
     } catch (CQoException const& e) {
-        AfxMessageBox(e.Message(), MB_ICONEXCLAMATION);
+        QoBatchMessageBox(0, IDOK, e.Message(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;
@@ -172,7 +165,7 @@ bool COutputFilterConfigColumns::ReadSourceColumns(std::vector<SSourceColumn>& c
 
 void COutputFilterConfigColumns::Refuse(const CString& prompt, int nFocus, UINT nHelpId)
 {
-    AfxMessageBox(prompt, MB_ICONEXCLAMATION, nHelpId);
+    QoBatchMessageBox(0, IDOK, prompt, MB_OK | MB_ICONEXCLAMATION, nHelpId);
     CWnd* pCtrl = GetDlgItem(nFocus);
     GotoDlgCtrl(pCtrl);
     if (nFocus == m_layout.nFieldLen)

@@ -15,9 +15,10 @@
 //     FilterFits            whether the filter is of the page's kind
 //
 // The page describes its controls once, in an SLayout of static storage that
-// the constructor takes; its message map routes the list's LVN_ITEMCHANGED to
-// OnItemchangedList, its button to OnApply and (pages with field types) its
-// type combo's CBN_SELCHANGE to OnSelchangeType.
+// the constructor takes; its message map routes its button to OnApply and
+// (pages with field types) its type combo's CBN_SELCHANGE to OnSelchangeType.
+// A change of the list's selection needs no entry there: the list handles its
+// own LVN_ITEMCHANGED and calls ListItemChanged.
 #pragma once
 
 #include <afxtempl.h>
@@ -164,7 +165,6 @@ protected:
     template <class TCol>
     bool TakeTypeAndLength(TCol& col, int maxLength);
 
-    afx_msg void OnItemchangedList(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnApply();
     afx_msg void OnSelchangeType();
     DECLARE_MESSAGE_MAP()
@@ -178,6 +178,28 @@ protected:
 
 private:
     const SLayout& m_layout;
+};
+
+// A page of one kind of output filter (TFilter) with its own columns, one TCol
+// each (a structure with at least strName and nDataLength, which LoadColumns
+// fills): the array, what the list and the host ask of it, and the filter.
+template <class TCol, class TFilter>
+class COutputFilterConfigColumnsOf : public COutputFilterConfigColumns
+{
+public:
+    using SCol = TCol;
+    using COutputFilterConfigColumns::COutputFilterConfigColumns;
+
+    int GetColumnCount() const override { return static_cast<int>(m_arrColumns.GetSize()); }
+    // False and `col` untouched for an index outside the columns.
+    bool GetColumn(int index, TCol& col) const { return ColumnAt(m_arrColumns, index, col); }
+
+protected:
+    // The page's filter; null while the page has none or one of another kind.
+    TFilter* Filter() const { return dynamic_cast<TFilter*>(m_pOutputFilter); }
+    bool FilterFits() const override { return Filter() != nullptr; }
+
+    CArray<TCol, TCol&> m_arrColumns;
 };
 
 template <class TCol>

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "QoBatchMessageBox.h"
 #include "resource.h"
 
 namespace {
@@ -28,13 +29,12 @@ const COutputFilterConfigColumns::SLayout layout = {
 IMPLEMENT_DYNAMIC(COutputFilterConfigDao, COutputFilterConfigColumns)
 
 BEGIN_MESSAGE_MAP(COutputFilterConfigDao, COutputFilterConfigColumns)
-    ON_NOTIFY(LVN_ITEMCHANGED, IDC_OUTDAO_LIST, OnItemchangedList)
     ON_CBN_SELCHANGE(IDC_OUTDAO_TYPE, OnSelchangeType)
     ON_BN_CLICKED(IDC_OUTDAO_APPLY, OnApply)
 END_MESSAGE_MAP()
 
 COutputFilterConfigDao::COutputFilterConfigDao(int nNotifierId, CWnd* pParent)
-    : COutputFilterConfigColumns(nNotifierId, layout, pParent), m_bIndexed(FALSE)
+    : COutputFilterConfigColumnsOf(nNotifierId, layout, pParent), m_bIndexed(FALSE)
 {
 }
 
@@ -63,16 +63,6 @@ BOOL COutputFilterConfigDao::OnInitDialog()
     pTable->SetFocus();
     pTable->SendMessage(EM_SETSEL, 0, -1);
     return FALSE;  // the focus is set
-}
-
-CQoOutputFilterDB* COutputFilterConfigDao::Filter() const
-{
-    return dynamic_cast<CQoOutputFilterDB*>(m_pOutputFilter);
-}
-
-bool COutputFilterConfigDao::FilterFits() const
-{
-    return Filter() != NULL;
 }
 
 bool COutputFilterConfigDao::CellText(int row, int col, CString& text) const
@@ -172,7 +162,7 @@ bool COutputFilterConfigDao::WriteToFilter()
                 problem = TextLengthProblem(name, col.nLength, maxTextLen);
         }
         if (!problem.IsEmpty()) {
-            AfxMessageBox(problem, MB_ICONEXCLAMATION);
+            QoBatchMessageBox(0, IDOK, problem, MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         pFilter->NumCols(n);
@@ -191,7 +181,7 @@ bool COutputFilterConfigDao::WriteToFilter()
         }
         pFilter->SetTableName(static_cast<const char*>(m_strTableName));
     } catch (CQoException const& e) {
-        AfxMessageBox(e.Message(), MB_ICONEXCLAMATION);
+        QoBatchMessageBox(0, IDOK, e.Message(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;

@@ -22,16 +22,27 @@
 
 #include <afxtempl.h>
 
+#include <CQoOutputFilterDB.h>
+
 #include "COutputFilterConfigColumns.h"
 #include "QoMfcExtApi.h"
 
-class CQoOutputFilterDB;
 
 // The page's column list: name, type, length (text fields only) and whether
 // the column is indexed (one list serves every page of columns).
 typedef COutputFilterConfigColumnsClrListCtrl COutputFilterConfigDaoClrListCtrl;
 
-class QOMFCEXT_API COutputFilterConfigDao : public COutputFilterConfigColumns
+// One output column as the page holds it. Types as in the filter: 1 numeric,
+// 2 text.
+struct SOutputDaoColumn {
+    CString strName;
+    int nLength = 0;
+    bool bIndexed = false;
+    int nType = 2;
+    int nDataLength = -1;  // the source's GetDataLength, recorded only
+};
+
+class QOMFCEXT_API COutputFilterConfigDao : public COutputFilterConfigColumnsOf<SOutputDaoColumn, CQoOutputFilterDB>
 {
     DECLARE_DYNAMIC(COutputFilterConfigDao)
 
@@ -39,32 +50,18 @@ public:
     // The length and type a new column gets, and the longest text field.
     enum { defaultLen = 255, defaultType = 2, maxTextLen = 255 };
 
-    // One output column as the page holds it. Types as in the filter:
-    // 1 numeric, 2 text.
-    struct SCol {
-        CString strName;
-        int nLength = 0;
-        bool bIndexed = false;
-        int nType = 2;
-        int nDataLength = -1;  // the source's GetDataLength, recorded only
-    };
-
     COutputFilterConfigDao(int nNotifierId, CWnd* pParent);
     virtual ~COutputFilterConfigDao();
 
     // COutputFilterConfig
     virtual void UpdateOutputFilter(int nSave);
 
-    virtual int GetColumnCount() const { return static_cast<int>(m_arrColumns.GetSize()); }
-    // False and `col` untouched for an index outside the columns.
-    bool GetColumn(int index, SCol& col) const { return ColumnAt(m_arrColumns, index, col); }
     const CString& GetTableName() const { return m_strTableName; }
     virtual bool CellText(int row, int col, CString& text) const;
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual BOOL OnInitDialog();
-    virtual bool FilterFits() const;
     virtual void ShowColumn(int row);
     virtual bool TakeSelectedColumn();
     virtual bool LoadColumnsFromSource();
@@ -72,10 +69,8 @@ protected:
 
     CString m_strTableName;
     BOOL m_bIndexed;
-    CArray<SCol, SCol&> m_arrColumns;
 
 private:
-    CQoOutputFilterDB* Filter() const;
     // The page into the filter; false (after telling the user) when a setting
     // is refused, and then the filter is untouched.
     bool WriteToFilter();

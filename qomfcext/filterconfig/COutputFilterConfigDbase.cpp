@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "QoBatchMessageBox.h"
 #include "resource.h"
 
 namespace {
@@ -33,12 +34,11 @@ IMPLEMENT_DYNAMIC(COutputFilterConfigDbase, COutputFilterConfigColumns)
 
 BEGIN_MESSAGE_MAP(COutputFilterConfigDbase, COutputFilterConfigColumns)
     ON_BN_CLICKED(IDC_OUTDBF_APPLY, OnApply)
-    ON_NOTIFY(LVN_ITEMCHANGED, IDC_OUTDBF_LIST, OnItemchangedList)
     ON_CBN_SELCHANGE(IDC_OUTDBF_TYPE, OnSelchangeType)
 END_MESSAGE_MAP()
 
 COutputFilterConfigDbase::COutputFilterConfigDbase(int nNotifierId, CWnd* pParent)
-    : COutputFilterConfigColumns(nNotifierId, layout, pParent)
+    : COutputFilterConfigColumnsOf(nNotifierId, layout, pParent)
 {
 }
 
@@ -56,16 +56,6 @@ BOOL COutputFilterConfigDbase::OnInitDialog()
     COutputFilterConfigColumns::OnInitDialog();
     InitTypeCombo();
     return TRUE;
-}
-
-CQoOutputFilterDbase* COutputFilterConfigDbase::Filter() const
-{
-    return dynamic_cast<CQoOutputFilterDbase*>(m_pOutputFilter);
-}
-
-bool COutputFilterConfigDbase::FilterFits() const
-{
-    return Filter() != NULL;
 }
 
 bool COutputFilterConfigDbase::CellText(int row, int col, CString& text) const
@@ -145,7 +135,7 @@ bool COutputFilterConfigDbase::WriteToFilter()
             const int length = numeric ? numericLen : i < GetColumnCount() ? m_arrColumns[i].nLength : defaultLen;
             const CString problem = numeric ? CString() : TextLengthProblem(name.GetString(), length, maxTextLen);
             if (!problem.IsEmpty()) {
-                AfxMessageBox(problem, MB_ICONEXCLAMATION);
+                QoBatchMessageBox(0, IDOK, problem, MB_OK | MB_ICONEXCLAMATION);
                 return false;
             }
             fields.Add(CDbaseField(name.GetString(), numeric ? 'N' : 'C', length));
@@ -156,7 +146,7 @@ bool COutputFilterConfigDbase::WriteToFilter()
         // The filter keeps a copy; the page keeps its own settings.
         pFilter->SetFieldDescs(&fields);
     } catch (CQoException const& e) {
-        AfxMessageBox(e.Message(), MB_ICONEXCLAMATION);
+        QoBatchMessageBox(0, IDOK, e.Message(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;

@@ -20,16 +20,25 @@
 
 #include <afxtempl.h>
 
+#include <CQoOutputFilterDbase.h>
+
 #include "COutputFilterConfigColumns.h"
 #include "QoMfcExtApi.h"
 
-class CQoOutputFilterDbase;
 
 // The page's column list: name, type and length (text fields only); one list
 // serves every page of columns.
 typedef COutputFilterConfigColumnsClrListCtrl COutputFilterConfigDbaseClrListCtrl;
 
-class QOMFCEXT_API COutputFilterConfigDbase : public COutputFilterConfigColumns
+// One output column as the page holds it. Types: 1 numeric, 2 text.
+struct SOutputDbaseColumn {
+    CString strName;
+    int nLength = 0;
+    int nType = 2;
+    int nDataLength = -1;  // the source's GetDataLength, recorded only
+};
+
+class QOMFCEXT_API COutputFilterConfigDbase : public COutputFilterConfigColumnsOf<SOutputDbaseColumn, CQoOutputFilterDbase>
 {
     DECLARE_DYNAMIC(COutputFilterConfigDbase)
 
@@ -38,37 +47,22 @@ public:
     // width of a numeric field.
     enum { defaultLen = 255, defaultType = 2, maxTextLen = 255, numericLen = 8 };
 
-    // One output column as the page holds it. Types: 1 numeric, 2 text.
-    struct SCol {
-        CString strName;
-        int nLength = 0;
-        int nType = 2;
-        int nDataLength = -1;  // the source's GetDataLength, recorded only
-    };
-
     COutputFilterConfigDbase(int nNotifierId, CWnd* pParent);
     virtual ~COutputFilterConfigDbase();
 
     // COutputFilterConfig
     virtual void UpdateOutputFilter(int nSave);
 
-    virtual int GetColumnCount() const { return static_cast<int>(m_arrColumns.GetSize()); }
-    // False and `col` untouched for an index outside the columns.
-    bool GetColumn(int index, SCol& col) const { return ColumnAt(m_arrColumns, index, col); }
     virtual bool CellText(int row, int col, CString& text) const;
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual BOOL OnInitDialog();
-    virtual bool FilterFits() const;
     virtual void ShowColumn(int row);
     virtual bool TakeSelectedColumn();
     virtual bool LoadColumnsFromSource();
     DECLARE_MESSAGE_MAP()
 
-    CArray<SCol, SCol&> m_arrColumns;
-
 private:
-    CQoOutputFilterDbase* Filter() const;
     bool WriteToFilter();
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "COutputCharSetChoice.h"
+#include "QoBatchMessageBox.h"
 #include "resource.h"
 
 namespace {
@@ -39,13 +40,12 @@ const COutputFilterConfigColumns::SLayout layout = {
 IMPLEMENT_DYNAMIC(COutputFilterConfigTextFix, COutputFilterConfigColumns)
 
 BEGIN_MESSAGE_MAP(COutputFilterConfigTextFix, COutputFilterConfigColumns)
-    ON_NOTIFY(LVN_ITEMCHANGED, IDC_OUTFIX_LIST, OnItemchangedList)
     ON_BN_CLICKED(IDC_OUTFIX_APPLY, OnApply)
     ON_EN_KILLFOCUS(IDC_OUTFIX_RECLEN, OnKillfocusReclen)
 END_MESSAGE_MAP()
 
 COutputFilterConfigTextFix::COutputFilterConfigTextFix(int nNotifierId, CWnd* pParent)
-    : COutputFilterConfigColumns(nNotifierId, layout, pParent), m_nRecLen(0), m_bCrLf(TRUE), m_nCharSet(0), m_bByteOrderMark(FALSE)
+    : COutputFilterConfigColumnsOf(nNotifierId, layout, pParent), m_nRecLen(0), m_bCrLf(TRUE), m_nCharSet(0), m_bByteOrderMark(FALSE)
 {
 }
 
@@ -70,16 +70,6 @@ BOOL COutputFilterConfigTextFix::OnInitDialog()
 
     GetDlgItem(IDC_OUTFIX_FIELDLEN)->EnableWindow(FALSE);
     return TRUE;
-}
-
-CQoOutputFilterTextFix* COutputFilterConfigTextFix::Filter() const
-{
-    return dynamic_cast<CQoOutputFilterTextFix*>(m_pOutputFilter);
-}
-
-bool COutputFilterConfigTextFix::FilterFits() const
-{
-    return Filter() != NULL;
 }
 
 bool COutputFilterConfigTextFix::CellText(int row, int col, CString& text) const
@@ -229,7 +219,7 @@ bool COutputFilterConfigTextFix::WriteToFilter()
         pFilter->FileCharSet(COutputCharSetChoice::CharSetOf(m_nCharSet));
         pFilter->ByteOrderMark(m_bByteOrderMark != 0);
     } catch (CQoException const& e) {
-        AfxMessageBox(e.Message(), MB_ICONEXCLAMATION);
+        QoBatchMessageBox(0, IDOK, e.Message(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     return true;

@@ -23,29 +23,30 @@
 
 #include <afxtempl.h>
 
+#include <CQoOutputFilterTextFix.h>
+
 #include "COutputFilterConfigColumns.h"
 #include "QoMfcExtApi.h"
 
-class CQoOutputFilterTextFix;
 
 // The page's column list (one list serves every page of columns).
 typedef COutputFilterConfigColumnsClrListCtrl COutputFilterConfigTextFixClrListCtrl;
 
-class QOMFCEXT_API COutputFilterConfigTextFix : public COutputFilterConfigColumns
+// One column of the record as the page holds it.
+struct SOutputTextFixColumn {
+    CString strName;
+    int nLength = 0;
+    int nOffset = 0;       // zero-based start in the record
+    int nDataLength = -1;  // the source's GetDataLength, recorded only
+};
+
+class QOMFCEXT_API COutputFilterConfigTextFix : public COutputFilterConfigColumnsOf<SOutputTextFixColumn, CQoOutputFilterTextFix>
 {
     DECLARE_DYNAMIC(COutputFilterConfigTextFix)
 
 public:
     // The length of a column the page has no length for.
     static constexpr int defaultLen = 30;
-
-    // One column of the record as the page holds it.
-    struct SCol {
-        CString strName;
-        int nLength = 0;
-        int nOffset = 0;       // zero-based start in the record
-        int nDataLength = -1;  // the source's GetDataLength, recorded only
-    };
 
     COutputFilterConfigTextFix(int nNotifierId, CWnd* pParent);
     virtual ~COutputFilterConfigTextFix();
@@ -54,17 +55,13 @@ public:
     virtual void RefreshDisplay();
     virtual void UpdateOutputFilter(int nSave);
 
-    // What the page holds (for the list and for the host).
-    virtual int GetColumnCount() const { return static_cast<int>(m_arrColumns.GetSize()); }
-    // False and `col` untouched for an index outside the columns.
-    bool GetColumn(int index, SCol& col) const { return ColumnAt(m_arrColumns, index, col); }
+    // The record length: the sum of the column lengths.
     int GetRecordLength() const { return m_nRecLen; }
     virtual bool CellText(int row, int col, CString& text) const;
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual BOOL OnInitDialog();
-    virtual bool FilterFits() const;
     virtual void ShowColumn(int row);
     // The typed length into the selected column, if it fits into the record.
     virtual bool TakeSelectedColumn();
@@ -81,10 +78,8 @@ protected:
     BOOL m_bCrLf;
     int m_nCharSet;
     BOOL m_bByteOrderMark;   // UTF-8 output starts with a byte-order mark
-    CArray<SCol, SCol&> m_arrColumns;
 
 private:
-    CQoOutputFilterTextFix* Filter() const;
     // The page's columns into the filter; false (after telling the user) when
     // the filter refuses them.
     bool WriteToFilter();

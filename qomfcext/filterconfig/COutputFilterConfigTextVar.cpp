@@ -6,6 +6,7 @@
 #include <CQoOutputSource.h>
 
 #include "COutputCharSetChoice.h"
+#include "QoBatchMessageBox.h"
 #include "resource.h"
 
 namespace {
@@ -168,7 +169,7 @@ void COutputFilterConfigTextVar::UpdateOutputFilter(int nSave)
             pFilter->ColumnName(i, name);
         }
     } catch (CQoException const& e) {
-        AfxMessageBox(e.Message(), MB_ICONEXCLAMATION);
+        QoBatchMessageBox(0, IDOK, e.Message(), MB_OK | MB_ICONEXCLAMATION);
     }
     pFilter->Delimiter(m_strDelimiter == kTab ? '\t' : CharOf(m_strDelimiter));
     pFilter->Encloser(CharOf(m_strEncloser));
@@ -188,7 +189,7 @@ void COutputFilterConfigTextVar::OnApply()
     if (m_nCharSet == 1 && !m_bCharSetHintShown) {
         // Marked first: a preview asked for while the box is open does not show it again.
         m_bCharSetHintShown = true;
-        AfxMessageBox(IDS_PREVIEW_DOS_HINT, MB_OK);
+        QoBatchMessageBox(0, IDOK, (UINT)IDS_PREVIEW_DOS_HINT, MB_OK);
     }
     BuildPreview(pFilter);
     if (::IsWindow(m_hWnd))

@@ -1,12 +1,11 @@
 #include "QoBatchMessageBox.h"
 
+#include <CQoInterActive.h>
 #include <CQoString.h>
 
 #include "CQoLog.h"
 
 namespace {
-
-bool g_batchMode = false;
 
 const char* AnswerName(int answer)
 {
@@ -24,14 +23,17 @@ const char* AnswerName(int answer)
 
 } // namespace
 
+// The base library's quiet flag is the family's one batch state: a host that
+// sets either switch has set both, and no part of the library can see one
+// mode while another sees the other.
 void QoBatchMessageBoxSetMode(bool batch)
 {
-    g_batchMode = batch;
+    CQoInterActive::SetQuiet(batch);
 }
 
 bool QoBatchMessageBoxGetMode()
 {
-    return g_batchMode;
+    return CQoInterActive::IsQuiet();
 }
 
 int QoBatchMessageBox(int number, UINT autoAnswer, const char* text, UINT type, UINT helpId)
@@ -51,7 +53,7 @@ int QoBatchMessageBox(int number, UINT autoAnswer, const char* text, UINT type, 
     _theLog << " " << (const char*)flat;
 
     int answer;
-    if (g_batchMode) {
+    if (QoBatchMessageBoxGetMode()) {
         _theLog << ", Autoreturn: ";
         answer = (int)autoAnswer;
     } else {

@@ -20,7 +20,9 @@ QOMFCEXT_API int QoBatchMessageBox(int number, UINT autoAnswer, const char* text
 // The same with the text loaded from the string table by id.
 QOMFCEXT_API int QoBatchMessageBox(int number, UINT autoAnswer, UINT textId,
                                    UINT type = MB_OK, UINT helpId = 0);
-// Switches batch mode on or off; it is off when the library is loaded.
+// Switches batch mode on or off; it is off when the library is loaded. Batch
+// mode is one state for the whole family: this switch and the base library's
+// CQoInterActive::SetQuiet set and read the same flag.
 QOMFCEXT_API void QoBatchMessageBoxSetMode(bool batch);
 // Whether batch mode is on: nothing may then wait for a user (the library's
 // own prompts answer as a cancel does).

@@ -60,13 +60,11 @@ CMultiColumnConfig::CMultiColumnConfig(CFunctionManager& manager, CFunctionManag
       CModifiedNotifier(nNotifierId),
       m_functionManager(manager),
       m_pInputFilter(NULL),
-      m_pInnerInputFilter(NULL),
       m_bFieldNamesEditable(!bReadMode),
       m_bReadMode(bReadMode),
       m_handler(bReadMode ? CMultiColumnHandler::splitInput : CMultiColumnHandler::composeOutput),
       m_bEnabled(true),
       m_pOutputSource(NULL),
-      m_pMultiColumnOutputSource(NULL),
       m_lDontShowLimit(kDefaultDontShowLimit),
       m_sorter(sorter)
 {
@@ -80,9 +78,9 @@ CMultiColumnConfig::~CMultiColumnConfig()
 {
     m_list.RemoveListener(this);
     m_list.SetInputFilter(NULL);
-    if (m_pInnerInputFilter != NULL) m_pInnerInputFilter->Delete();
-    if (m_pMultiColumnOutputSource != NULL) m_pMultiColumnOutputSource->Delete();
-    for (CQoOutputSource* pSource : m_replacedSources) pSource->Delete();
+    // The preview's filter reads the composed source: it goes first.
+    m_pInnerInputFilter.reset();
+    m_pMultiColumnOutputSource.reset();
 }
 
 BOOL CMultiColumnConfig::Create(CWnd* pParent)
@@ -185,12 +183,13 @@ void CMultiColumnConfig::SetOutputSource(CQoOutputSource* pSource)
     if (m_bReadMode) return;  // the preview shows the split file
     m_pOutputSource = pSource;
     m_handler.SetWriteOutputSource(pSource);
-    if (m_pMultiColumnOutputSource != NULL) m_replacedSources.push_back(m_pMultiColumnOutputSource);
-    m_pMultiColumnOutputSource = m_handler.CreateMultiColumnOutputSource();
+    // The composed source reads whatever source the handler has now, so the
+    // one made first serves every later source: a pointer the application got
+    // from GetOutputSource stays valid for the page's life.
+    if (!m_pMultiColumnOutputSource) m_pMultiColumnOutputSource.reset(m_handler.CreateMultiColumnOutputSource());
 
     m_list.SetInputFilter(NULL);
-    if (m_pInnerInputFilter != NULL) m_pInnerInputFilter->Delete();
-    m_pInnerInputFilter = new CQoOutputSourceInputFilter(m_pMultiColumnOutputSource);
+    m_pInnerInputFilter.reset(new CQoOutputSourceInputFilter(m_pMultiColumnOutputSource.get()));
     RebuildNameList();
     InitFunctionList();
     DisplayWriteList();
@@ -342,8 +341,7 @@ void CMultiColumnConfig::DisplayReadList()
         }
     }
     m_list.SetInputFilter(NULL);
-    if (m_pInnerInputFilter != NULL) m_pInnerInputFilter->Delete();
-    m_pInnerInputFilter = m_handler.CreateMultiColumnInputFilter();
+    m_pInnerInputFilter.reset(m_handler.CreateMultiColumnInputFilter());
     RefreshList();
 }
 
@@ -387,9 +385,9 @@ void CMultiColumnConfig::DisplayWriteList()
 
 void CMultiColumnConfig::RefreshList()
 {
-    m_list.SetInputFilter(m_pInnerInputFilter);
+    m_list.SetInputFilter(m_pInnerInputFilter.get());
     m_list.SetSpecialFirstRow(true, kCaptionText, kCaptionText);
-    if (!::IsWindow(m_list.m_hWnd) || m_pInnerInputFilter == NULL) return;
+    if (!::IsWindow(m_list.m_hWnd) || !m_pInnerInputFilter) return;
     try {
         m_list.Update();
     } catch (const std::exception&) {

@@ -43,6 +43,7 @@
 
 #include <CMultiColumnHandler.h>
 
+#include <memory>
 #include <vector>
 
 #include "CColoredInputFilterListCtrl.h"
@@ -110,9 +111,9 @@ public:
     CMultiColumnHandler& GetHandler() { return m_handler; }
     // The preview's filter: the split file (read mode) or the composed output
     // read as an input (write mode). Owned by the page.
-    CQoInputFilter* GetInnerInputFilter() const { return m_pInnerInputFilter; }
+    CQoInputFilter* GetInnerInputFilter() const { return m_pInnerInputFilter.get(); }
     // Write mode: the composed output source. Owned by the page.
-    CQoOutputSource* GetOutputSource() const { return m_pMultiColumnOutputSource; }
+    CQoOutputSource* GetOutputSource() const { return m_pMultiColumnOutputSource.get(); }
     bool GetFieldNamesEditable() const { return m_bFieldNamesEditable; }
 
     // --- outer columns ----------------------------------------------------------
@@ -175,14 +176,19 @@ protected:
     CColoredInputFilterListCtrl m_list;
     CFunctionManager& m_functionManager;
     CQoInputFilter* m_pInputFilter;
-    CQoInputFilter* m_pInnerInputFilter;
+    // Filters and sources of the base library end by their own Delete().
+    struct SDeleteByDelete {
+        template <class T>
+        void operator()(T* p) const { p->Delete(); }
+    };
+    std::unique_ptr<CQoInputFilter, SDeleteByDelete> m_pInnerInputFilter;
     bool m_bFieldNamesEditable;
     bool m_bReadMode;
     CMultiColumnHandler m_handler;
     std::vector<COuterColumn> m_outerColumns;
     bool m_bEnabled;
     CQoOutputSource* m_pOutputSource;
-    CQoOutputSource* m_pMultiColumnOutputSource;
+    std::unique_ptr<CQoOutputSource, SDeleteByDelete> m_pMultiColumnOutputSource;   // made once
     std::vector<long> m_outerColumnFunctions;
     long m_lDontShowLimit;
     CFunctionManager::CSorter& m_sorter;
@@ -200,9 +206,6 @@ private:
     // Whether a column other than `nIndex` is called `strName` (any case).
     bool OuterNameTaken(int nIndex, const CString& strName) const;
     void RenameSelected();
-    // Composed sources that a later SetOutputSource replaced: the application
-    // may still hold them, so they are released with the page.
-    std::vector<CQoOutputSource*> m_replacedSources;
     // The function ids of the open popup menu, by position.
     std::vector<long> m_menuFunctions;
 };

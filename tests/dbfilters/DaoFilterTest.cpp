@@ -338,6 +338,15 @@ open(os.path.join(folder, 'kaputt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\
     EXPECT_EQ("", ErrorOf([&] { locked.Init(folder.Path("geschuetzt.xls").c_str()); }));
     EXPECT_TRUE(driver.Done());
     EXPECT_FALSE(locked.FirstRow());
+    // A host that shows no errors gets the same text in the log and in LastError.
+    _theLog.Open(folder.Path("lauf.log").c_str());
+    CQoInputFilterDao quiet(CQoFile::typeExcel);
+    quiet.SetShowError(false);
+    EXPECT_EQ("", ErrorOf([&] { quiet.Init(folder.Path("geschuetzt.xls").c_str()); }));
+    _theLog.Close();
+    EXPECT_EQ(0, driver.Unanswered()) << "no box";
+    EXPECT_NE(std::string::npos, std::string(quiet.LastError().GetString()).find("Excel-Datei kann nicht"));
+    EXPECT_NE(std::string::npos, ReadBytes(folder.Path("lauf.log")).find("ERR: Diese Excel-Datei kann nicht"));
     CQoInputFilterDao broken(CQoFile::typeExcel);
     EXPECT_NE(std::string::npos, ErrorOf([&] { broken.Init(folder.Path("kaputt.xls").c_str()); }).find("besch\xE4" "digt"));
 }

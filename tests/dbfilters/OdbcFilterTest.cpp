@@ -3,11 +3,13 @@
 // failed run leaves behind, and what happens when the source fails.
 #include "FilterTestSupport.h"
 
+#include <CQoDbException.h>
 #include <CQoInputFilterODBC.h>
 #include <CQoODBCDatabase.h>
 #include <CQoInterActive.h>
 #include <CQoLog.h>
 #include <CQoOutputFilterODBC.h>
+#include <QoBatchMessageBox.h>
 #include <QoSqlName.h>
 
 #include <DialogDriver.h>
@@ -380,6 +382,21 @@ TEST_P(OdbcFilters, ErrorsAreShownInsteadOfRaisedWhenTheHostAsks)
     EXPECT_FALSE(shown.WriteRow()) << "no table, no row";
     EXPECT_TRUE(driver.Done());
 
+    // In batch mode nobody could answer the box: the error goes to the log.
+    Folder folder;
+    const std::string log = folder.Path("lauf.log");
+    _theLog.Open(log.c_str());
+    CQoInterActive::SetQuiet(true);
+    CQoOutputFilterODBC batch;
+    Prepare(batch, m_connect, "gezeigt");
+    batch.ColumnName(1, "Name");
+    batch.SetShowError(true);
+    EXPECT_EQ("", ErrorOf([&] { EXPECT_TRUE(batch.Init()); }));
+    CQoInterActive::SetQuiet(false);
+    _theLog.Close();
+    EXPECT_EQ(0, driver.Unanswered()) << "no box in a batch run";
+    EXPECT_NE(std::string::npos, ReadBytes(log).find(", Autoreturn: ok")) << ReadBytes(log);
+
     // A column type the table cannot have is refused before anything is sent.
     CQoOutputFilterODBC out;
     Prepare(out, m_connect, "gezeigt");
@@ -520,15 +537,31 @@ TEST(OdbcFiltersSqlite, FilesThatAreNoDatabaseGiveClearErrorsAndBatchModeReadsNo
     EXPECT_EQ(0, in.NumCols());
     EXPECT_FALSE(in.FirstRow());
 
-    // Quiet (batch) mode: no error, nothing to read, and the reason kept for the host.
+    // Batch mode (either switch sets it): no error, nothing to read, and the
+    // driver's text kept for the host and written to the run's log, which
+    // otherwise would only say later that the input has no columns.
     CQoInputFilterODBC quiet(("Driver=SQLite3;NoCreat=1;Database=" + folder.Path("fehlt.db")).c_str());
-    CQoInterActive::SetQuiet(true);
+    const std::string log = folder.Path("lauf.log");
+    _theLog.Open(log.c_str());
+    QoBatchMessageBoxSetMode(true);
     std::string error = ErrorOf([&] { quiet.Init(""); });
-    CQoInterActive::SetQuiet(false);
+    QoBatchMessageBoxSetMode(false);
+    _theLog.Close();
     EXPECT_EQ("", error);
     EXPECT_FALSE(quiet.FirstRow());
     std::string reason = quiet.LastError().GetString();
-    error = ErrorOf([&] { quiet.Init(""); });
-    EXPECT_FALSE(error.empty()) << "interactively the same failure is raised";
-    EXPECT_EQ(error, reason);
+    ASSERT_FALSE(reason.empty());
+    EXPECT_NE(std::string::npos, ReadBytes(log).find("ERR: " + reason.substr(0, reason.find('\n'))))
+        << ReadBytes(log);
+
+    // Interactively the same failure is raised, with the driver's SQLSTATE.
+    std::string state;
+    try {
+        quiet.Init("");
+    } catch (const CQoDbException& e) {
+        error = e.Message();
+        state = e.SqlState();
+    }
+    EXPECT_EQ(reason, error);
+    EXPECT_EQ(5u, state.size()) << "a SQLSTATE has five characters: " << state;
 }
