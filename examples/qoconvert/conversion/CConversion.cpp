@@ -3,6 +3,7 @@
 #include <CQoException.h>
 #include <CQoFile.h>
 #include <CQoInputFilterDB.h>
+#include <CQoInputFilterText.h>
 #include <CQoLog.h>
 #include <CQoOutputFilterDao.h>
 #include <CQoOutputFilterDbase.h>
@@ -92,7 +93,9 @@ void FinishOutput(CQoOutputFilter& output)
 
 // Values cut to their field's length, so that a run says what it did not
 // keep: the file outputs count their own; the file-database output cuts
-// without counting, so its text fields are checked as the values pass.
+// without counting, so its text fields are checked as the values pass. The
+// first one is named by its record's place in the input (records skipped
+// before it count), as the user finds it there.
 class CCutValues
 {
 public:
@@ -102,25 +105,30 @@ public:
           m_pFixed(dynamic_cast<CQoOutputFilterTextFix*>(&output))
     {
     }
-    void Value(long record, int column, const CQoString& value)
+    void Value(long record, long long position, int column, const CQoString& value)
     {
         if (m_pTable != nullptr && m_pTable->GetType(column) == CQoOutputFilterDB::dbtypeText &&
             value.GetLength() > m_pTable->GetLength(column))
-            Count(1, record, column);
+            Count(1, record, position, column);
     }
-    void RowWritten(long record)
+    void RowWritten(long record, long long position)
     {
         const long long counted = Counted();
         if (counted > m_llCounted)
-            Count(counted - m_llCounted, record, -1);
+            Count(counted - m_llCounted, record, position, -1);
         m_llCounted = counted;
     }
-    void Log(CQoOutputFilter& output) const
+    // `lines`: the input text file whose line the first record starts on is
+    // named too (empty: no line).
+    void Log(CQoOutputFilter& output, const CQoString& lines) const
     {
         if (m_llCut == 0)
             return;
         _theLog << "W: " << static_cast<long>(m_llCut) << (m_llCut == 1 ? " Wert" : " Werte")
                 << " auf die L\xE4nge des Ausgabefeldes gek\xFCrzt, der erste in Satz " << m_lFirstRecord;
+        const long long line = lines.IsEmpty() ? -1 : LineAt(lines, m_llFirstPosition);
+        if (line > 0)
+            _theLog << " (Zeile " << static_cast<long>(line) << ")";
         if (m_nFirstColumn >= 0) {
             CQoString name;
             output.GetColumnName(m_nFirstColumn, name);
@@ -135,13 +143,42 @@ private:
         return m_pDbase != nullptr ? m_pDbase->TruncatedValues()
                : m_pFixed != nullptr ? m_pFixed->TruncatedValues() : 0;
     }
-    void Count(long long values, long record, int column)
+    void Count(long long values, long record, long long position, int column)
     {
         if (m_llCut == 0) {
             m_lFirstRecord = record;
+            m_llFirstPosition = position;
             m_nFirstColumn = column;
         }
         m_llCut += values;
+    }
+    // The line (from 1) of a byte offset of a single-byte or UTF-8 text file:
+    // CR LF, LF and a lone CR each end one line, as the text filters count.
+    // -1 when the file cannot be read that far.
+    static long long LineAt(const CQoString& path, long long offset)
+    {
+        if (offset < 0)
+            return -1;
+        CQoFile file(1);
+        if (!file.Open(path, CQoFile::read | CQoFile::binary))
+            return -1;
+        long long ends = 0, done = 0;
+        bool cr = false;
+        char buffer[65536];
+        while (done < offset) {
+            const long long want = offset - done < (long long)sizeof(buffer) ? offset - done : (long long)sizeof(buffer);
+            const size_t got = file.Read(buffer, static_cast<size_t>(want), false);
+            if (got == 0)
+                return -1;
+            for (size_t i = 0; i < got; ++i) {
+                // The LF of a CR LF ends no second line.
+                if (buffer[i] == '\r' || (buffer[i] == '\n' && !cr))
+                    ++ends;
+                cr = buffer[i] == '\r';
+            }
+            done += static_cast<long long>(got);
+        }
+        return ends + 1;
     }
 
     CQoOutputFilterDao* m_pTable;
@@ -150,6 +187,7 @@ private:
     long long m_llCounted = 0;
     long long m_llCut = 0;
     long m_lFirstRecord = 0;
+    long long m_llFirstPosition = -1;
     int m_nFirstColumn = -1;
 };
 
@@ -182,7 +220,25 @@ bool CConversion::CheckSameDatabase() const
                 "zugleich gelesen und geschrieben werden; lesen Sie die Eingabe \xFC" "ber ODBC "
                 "(ODBC=Driver=SQLite3;Database=...).",
                 out.GetString());
-    CQoException::Throw(text, "CConversion::Run");
+    CQoException::Throw(text, nullptr);
+}
+
+void CConversion::RefuseEmpty(CQoInputFilter& input) const
+{
+    // A text file without columns has no records to read (none at all, or
+    // none after the lines the project skips); its columns in the preview
+    // may come from the lines that are skipped.
+    CQoInputFilterText* text = dynamic_cast<CQoInputFilterText*>(&input);
+    if (text == nullptr)
+        CQoException::Throw("Die Eingabe hat keine Spalten.", m_input.Location());
+    CQoString message;
+    if (text->Skip() > 0)
+        message.Format("Die Eingabedatei '%s' hat keine S\xE4tze: nach den %d Zeilen, die \xFC" "bersprungen werden, "
+                       "folgt keine mehr.",
+                       (const char*)m_input.Location(), text->Skip());
+    else
+        message.Format("Die Eingabedatei '%s' hat keine S\xE4tze.", (const char*)m_input.Location());
+    CQoException::Throw(message, nullptr);
 }
 
 long CConversion::RunRecords()
@@ -194,7 +250,7 @@ long CConversion::RunRecords()
     std::unique_ptr<CQoInputFilter> input = m_input.NewFilter(&m_defects);
     m_input.Open(*input, CQoString(), whole);
     if (input->NumCols() == 0)
-        CQoException::Throw("Die Eingabe hat keine Spalten.", "CConversion::Run");
+        RefuseEmpty(*input);
     // One pass from the first record to the last: no row index is needed,
     // so memory stays flat whatever the input's size.
     input->NoCache(true);
@@ -222,29 +278,33 @@ long CConversion::RunRecords()
     long written = 0;
     try {
         if (!output->Init())
-            CQoException::Throw("Die Ausgabe kann nicht geschrieben werden.", "CConversion::Run");
+            CQoException::Throw("Die Ausgabe kann nicht geschrieben werden.", m_output.Location());
         output->WriteHeader();
         CCutValues cut(*output);
         CQoString value;
         long row = 0;
         for (bool ok = input->FirstRow(); ok; ok = input->NextRow(), ++row) {
             records.StandsOn(row);
+            // Its place among the input's records, the skipped ones counted.
+            const long place = row + 1 + m_defects.skipped;
+            const long long position = input->getActPosInFile();
             output->InitRow();
             for (int c = 0; c < columns; ++c) {
                 view.GetValue(row, c, value);
-                cut.Value(written + 1, c, value);
+                cut.Value(place, position, c, value);
                 output->Value(c, value);
             }
             if (!output->WriteRow())
-                CQoException::Throw("Ein Satz wurde nicht gespeichert.", "CConversion::Run");
-            cut.RowWritten(written + 1);
+                CQoException::Throw("Ein Satz wurde nicht gespeichert.", m_output.Location());
+            cut.RowWritten(place, position);
             ++written;
             if (m_pProgress != nullptr && !m_pProgress->Advance(written, input->getActPosInFile()))
                 throw CConversionCancelled();
         }
         CJobInput::FlushDefects(*input);
         LogUnmapped(*input);
-        cut.Log(*output);
+        const bool text = dynamic_cast<CQoInputFilterText*>(input.get()) != nullptr;
+        cut.Log(*output, text && input->CharSet() != CQoFile::utf16 ? m_input.Location() : CQoString());
         // The input lets go of its table before the output's new table
         // takes the old one's place (it may be the same table).
         if (CQoInputFilterDB* table = dynamic_cast<CQoInputFilterDB*>(input.get()))
@@ -277,7 +337,7 @@ std::string CConversion::OpenOutputBeside(CQoFile& file, int mode)
         CQoString text;
         text.Format("Die Ausgabedatei '%s' ist die Eingabedatei '%s'; sie w\xFCrde \xFC" "berschrieben.",
                     (const char*)target, (const char*)m_input.Location());
-        CQoException::Throw(text, "CConversion::Run");
+        CQoException::Throw(text, nullptr);
     }
     // The output is written beside the target and takes its place only when
     // complete: a stopped run or a full disk leaves the previous output.
@@ -287,7 +347,7 @@ std::string CConversion::OpenOutputBeside(CQoFile& file, int mode)
             CQoFile::Remove(temp.c_str());
         CQoString text;
         text.Format("Die Ausgabedatei '%s' kann nicht angelegt werden.", (const char*)target);
-        CQoException::Throw(text, "CConversion::Run");
+        CQoException::Throw(text, nullptr);
     }
     return temp;
 }
@@ -299,7 +359,7 @@ void CConversion::PutOutputInPlace(const std::string& temp)
         CQoFile::Remove(temp.c_str());
         CQoString text;
         text.Format("Die Ausgabedatei '%s' kann nicht ersetzt werden.", (const char*)target);
-        CQoException::Throw(text, "CConversion::Run");
+        CQoException::Throw(text, nullptr);
     }
 }
 
@@ -314,7 +374,7 @@ long CConversion::RunLines()
         CQoFile::Remove(temp.c_str());
         CQoString text;
         text.Format("Die Eingabedatei '%s' kann nicht ge\xF6" "ffnet werden.", (const char*)source);
-        CQoException::Throw(text, "CConversion::Run");
+        CQoException::Throw(text, nullptr);
     }
 
 

@@ -91,6 +91,8 @@ private:
     // input is read whole first).
     bool CheckSameDatabase() const;
     static int MarkedMode(const char* path, int mode);
+    // Raises the reason an input without columns cannot be converted.
+    [[noreturn]] void RefuseEmpty(CQoInputFilter& input) const;
     static void LogUnmapped(const CQoInputFilter& input);
 
     CJobInput m_input;

@@ -151,24 +151,96 @@ private:
 
 // In batch mode no dialog may wait for a user: the host's repair hook is put
 // aside for the run (the conversion skips and logs instead) and put back.
-class CRepairHookAside
+// Otherwise the host's hook is asked through this watch, which tells a
+// user's "Einlesen abbrechen" (in the repair dialog or in the correction
+// after it) from a failure, and ends both dialogs once the cancel event is
+// set: the window's "Abbrechen" stops a run whose dialog is open at once.
+class CRepairWatch
 {
 public:
-    explicit CRepairHookAside(bool aside) : m_saved(CQoInterActive::GetRepairRecord()), m_bAside(aside)
+    CRepairWatch(bool aside, HANDLE cancel)
+        : m_savedRepair(CQoInterActive::GetRepairRecord()), m_savedCorrect(CQoInterActive::GetCorrectRepair()),
+          m_bAside(aside), m_timer(0)
     {
-        if (m_bAside)
+        s_pActive = this;
+        m_hCancel = cancel;
+        if (m_bAside) {
             CQoInterActive::SetRepairRecord(NULL);
+        } else if (m_savedRepair != NULL) {
+            CQoInterActive::SetRepairRecord(Repair);
+            // Only the dialogs' own loops dispatch it: a thread timer.
+            if (m_hCancel != NULL)
+                m_timer = SetTimer(NULL, 0, kDialogCheck, OnTimer);
+        }
     }
-    ~CRepairHookAside()
+    ~CRepairWatch()
     {
-        if (m_bAside)
-            CQoInterActive::SetRepairRecord(m_saved);
+        if (m_timer != 0)
+            KillTimer(NULL, m_timer);
+        CQoInterActive::SetRepairRecord(m_savedRepair);
+        CQoInterActive::SetCorrectRepair(m_savedCorrect);
+        s_pActive = NULL;
     }
+    // The user stopped the reading in a dialog (or through the cancel event
+    // while one was open).
+    bool StoppedByUser() const { return m_bStopped || Cancelled(); }
 
 private:
-    CQoInterActive::RepairRecordFunc m_saved;
+    static const UINT kDialogCheck = 100;   // milliseconds
+
+    bool Cancelled() const { return m_hCancel != NULL && WaitForSingleObject(m_hCancel, 0) == WAIT_OBJECT_0; }
+
+    static int Repair(CQoString const& file, CQoString& data, int& pos)
+    {
+        CRepairWatch* self = s_pActive;
+        if (self->Cancelled()) {
+            self->m_bStopped = true;
+            return CQoInterActive::repairStop;
+        }
+        const int answer = self->m_savedRepair(file, data, pos);
+        if (answer == CQoInterActive::repairStop)
+            self->m_bStopped = true;
+        // The repair dialog installs its correction dialog for the filter to
+        // call next: that one is watched too.
+        CQoInterActive::CorrectRepairFunc correct = CQoInterActive::GetCorrectRepair();
+        if (correct != Correct) {
+            self->m_correct = correct;
+            CQoInterActive::SetCorrectRepair(Correct);
+        }
+        return answer;
+    }
+    static int Correct(CQoString& record)
+    {
+        CRepairWatch* self = s_pActive;
+        const int answer = self->Cancelled() || self->m_correct == NULL ? 0 : self->m_correct(record);
+        if (answer != 1)
+            self->m_bStopped = true;
+        return answer;
+    }
+    static BOOL CALLBACK CloseDialog(HWND window, LPARAM)
+    {
+        char name[16];
+        if (GetClassNameA(window, name, sizeof name) > 0 && strcmp(name, "#32770") == 0 && IsWindowVisible(window))
+            PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return TRUE;
+    }
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
+    {
+        CRepairWatch* self = s_pActive;
+        if (self != NULL && self->Cancelled())
+            EnumThreadWindows(GetCurrentThreadId(), CloseDialog, 0);
+    }
+
+    static CRepairWatch* s_pActive;   // one run at a time per module
+    CQoInterActive::RepairRecordFunc m_savedRepair;
+    CQoInterActive::CorrectRepairFunc m_savedCorrect;
+    CQoInterActive::CorrectRepairFunc m_correct = NULL;
     bool m_bAside;
+    HANDLE m_hCancel = NULL;
+    UINT_PTR m_timer;
+    bool m_bStopped = false;
 };
+CRepairWatch* CRepairWatch::s_pActive = NULL;
 
 long long FileSize(const char* path)
 {
@@ -237,8 +309,8 @@ int Run(const RunArguments& args)
 
     int result = qoConvertFailed;
     long records = 0;
+    CRepairWatch repair(args.batch, cancel);
     try {
-        CRepairHookAside aside(args.batch);
         records = job.Run();
         progress.Post(records, input.IsDatabase() ? -1 : FileSize(input.Location()));
         CString done;
@@ -258,16 +330,26 @@ int Run(const RunArguments& args)
             _theLog << "W: " << job.SkippedRecords() << " fehlerhafte S\xE4tze ausgelassen" << CQoLog::endl;
             result = qoConvertSkipped;
         }
+        if (args.progress != NULL)
+            PostMessageA(args.progress, WM_QOCONVERT_RESULT, (WPARAM)records, (LPARAM)job.SkippedRecords());
     } catch (const CConversionCancelled&) {
         _theLog << "Konvertierung abgebrochen nach " << records << " S\xE4tzen; die Ausgabe ist unver\xE4ndert"
                 << CQoLog::endl;
         result = qoConvertCancelled;
     } catch (const CQoException& e) {
-        if (args.batch)
-            Refuse(args, kErrorConversion, e.Message());   // no window: console and log
-        else
-            CQoErrorDlg::ShowError(kErrorConversion, e.Message());
-        result = qoConvertFailed;
+        if (repair.StoppedByUser()) {
+            // The user's "Einlesen abbrechen" is a stop like "Abbrechen", not a failure.
+            _theLog << "Einlesen abgebrochen; die Ausgabe ist unver\xE4ndert" << CQoLog::endl;
+            if (args.batch)
+                ToConsole("Abgebrochen; die Ausgabe ist unver\xE4ndert.");
+            result = qoConvertCancelled;
+        } else {
+            if (args.batch)
+                Refuse(args, kErrorConversion, e.Message());   // no window: console and log
+            else
+                CQoErrorDlg::ShowError(kErrorConversion, e.Message());
+            result = qoConvertFailed;
+        }
     }
     if (cancel != NULL)
         CloseHandle(cancel);

@@ -16,9 +16,11 @@
 // /progress=   a window handle (decimal, or hexadecimal with 0x) that is posted
 //              WM_QOCONVERT_START once before the first record and
 //              WM_QOCONVERT_PROGRESS at most 20 times a second and once at the
-//              end.
+//              end, and WM_QOCONVERT_RESULT once after a run whose output is
+//              in place.
 // /cancel=     the name of an event (made by the caller); once it is set the
-//              run stops between two records. The output is written beside
+//              run stops between two records, and an open repair dialog is
+//              ended as its "Einlesen abbrechen" would. The output is written beside
 //              its target and put in place only when complete, so a cancelled
 //              run leaves the previous output file as it was.
 //
@@ -33,9 +35,10 @@
 // are never returned by the module.
 enum QoConvertResult {
     qoConvertDone = 0,        // converted; every record written
-    qoConvertFailed = 1,      // not converted (project, files, a write error, reading
-                              // stopped in the repair dialog); the log says why
-    qoConvertCancelled = 2,   // stopped through the cancel event; output untouched
+    qoConvertFailed = 1,      // not converted (project, files, a write error); the log
+                              // says why
+    qoConvertCancelled = 2,   // stopped by the user (the cancel event, or "Einlesen
+                              // abbrechen" in the repair dialog); output untouched
     qoConvertSkipped = 3,     // converted, but defective records were left out
                               // (each is named in the log)
     qoConvertUsage = 4        // the arguments are not understood
@@ -46,5 +49,9 @@ enum QoConvertResult {
 // WM_QOCONVERT_PROGRESS: wParam the records written so far, lParam the byte
 // offset of the input's current record (-1: not a file).
 #define WM_QOCONVERT_PROGRESS (WM_APP + 0x41)
+
+// WM_QOCONVERT_RESULT: posted once after a run that put its output in place;
+// wParam the records written, lParam the defective records left out.
+#define WM_QOCONVERT_RESULT   (WM_APP + 0x42)
 
 extern "C" __declspec(dllexport) int QoMain(int argc, char** argv);

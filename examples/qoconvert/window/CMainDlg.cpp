@@ -13,10 +13,12 @@
 #include <CQoOutputFilterTextFix.h>
 #include <CQoConfigFile.h>
 #include <CQoException.h>
+#include <CQoFile.h>
 #include <CQoLog.h>
 
 #include "CColumnsDlg.h"
 #include "COdbcInputPage.h"
+#include "CSummaryDlg.h"
 #include "QoConvertApp.h"
 #include "../conversion/QoConvertRun.h"
 
@@ -37,6 +39,7 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_BN_CLICKED(IDC_ABORT, OnAbort)
     ON_MESSAGE(WM_QOCONVERT_START, OnRunStart)
     ON_MESSAGE(WM_QOCONVERT_PROGRESS, OnRunProgress)
+    ON_MESSAGE(WM_QOCONVERT_RESULT, OnRunResult)
 END_MESSAGE_MAP()
 
 namespace {
@@ -195,6 +198,32 @@ void CMainDlg::Status(const CString& text)
     SetDlgItemText(IDC_STATUS, text);
 }
 
+CString CMainDlg::NotText(const CJobInput& input, CQoInputFilter& filter)
+{
+    // A picture or a program read as text gives a record of garbage per line,
+    // and each would be a message of its own; the text pages refuse such a
+    // file when they apply it. A NUL near the start is no text in any of the
+    // program's character sets but UTF-16.
+    if (input.Where() != CJobSide::inFile || input.GetKind().format > 2 || input.Location().IsEmpty()
+        || filter.CharSet() == CQoFile::utf16)
+        return CString();
+    const CString file = (const char*)CJobSide::InFolder(theApp.m_projectFolder, input.Location());
+    HANDLE handle = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return CString();   // opening says why
+    unsigned char head[4096];
+    DWORD got = 0;
+    const BOOL read = ReadFile(handle, head, sizeof head, &got, NULL);
+    CloseHandle(handle);
+    const bool utf16 = got >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
+    if (!read || utf16 || memchr(head, 0, got) == NULL)
+        return CString();
+    CString text;
+    text.Format("Die Datei '%s' ist keine Textdatei.", (const char*)file);
+    return text;
+}
+
 void CMainDlg::MakeInputPage()
 {
     m_bRebuilding = true;
@@ -204,11 +233,18 @@ void CMainDlg::MakeInputPage()
     Status("");
     const CJobInput& input = m_job.Input();
     m_input = input.NewFilter();
+    CString problem = NotText(input, *m_input);
+    if (!problem.IsEmpty())
+        m_input = input.NewFilter();
     try {
-        if (!input.Location().IsEmpty())
+        if (!input.Location().IsEmpty() && problem.IsEmpty())
             input.Open(*m_input, theApp.m_projectFolder);
     } catch (const CQoException& e) {
-        Status(e.Message());
+        // Said once, in the status line: a page over the filter that failed
+        // would say it again in a box whenever it reads, even while the user
+        // types the next name. The page shows an unread filter instead.
+        problem = e.Message();
+        m_input = input.NewFilter();
     }
     // The library has a page for each kind of file and file database; an
     // ODBC source's records are shown on the program's own.
@@ -224,6 +260,8 @@ void CMainDlg::MakeInputPage()
     m_bRebuilding = false;
     FollowInput();
     Arrange();
+    if (!problem.IsEmpty())
+        Status(problem);
 }
 
 void CMainDlg::FollowInput()
@@ -403,8 +441,11 @@ void CMainDlg::OnBrowseInput()
 void CMainDlg::OnBrowseOutput()
 {
     UpdateData(TRUE);
-    if (Browse(m_job.Output(), false))
+    if (Browse(m_job.Output(), false)) {
         UpdateData(FALSE);
+        // Picked by the user: the name stays whatever kind follows.
+        SendDlgItemMessage(IDC_OUTPUT_FILE, EM_SETMODIFY, TRUE, 0);
+    }
 }
 
 void CMainDlg::ApplyInputPage()
@@ -451,7 +492,9 @@ void CMainDlg::OnOutputFileChanged()
 
 void CMainDlg::OnFormatChanged()
 {
+    const int previous = m_job.Output().KindIndex();
     UpdateData(TRUE);
+    FollowOutputName(previous);
     ShowKinds();
     MakeOutputPage();
 }
@@ -516,6 +559,7 @@ void CMainDlg::OnConvert()
         return;
     }
     m_llInputSize = -1;
+    m_bRunResult = false;
     GetDlgItem(IDC_PROGRESS)->SendMessage(PBM_SETPOS, 0, 0);
     EnableForRun(true);
     Status("Konvertierung l\xE4uft...");
@@ -602,4 +646,113 @@ void CMainDlg::ConversionDone(int code)
     Status(CQoConvertApp::ResultText(code));
     if (m_bCloseWhenDone)
         EndDialog(IDCANCEL);
+    else if (m_bRunResult && (code == qoConvertDone || code == qoConvertSkipped))
+        ShowSummary();
+}
+
+LRESULT CMainDlg::OnRunResult(WPARAM wParam, LPARAM lParam)
+{
+    m_bRunResult = true;
+    m_lRunRecords = (long)wParam;
+    m_lRunSkipped = (long)lParam;
+    return 0;
+}
+
+void CMainDlg::ShowSummary()
+{
+    // Named as the run found them: relative names in the project's folder.
+    const CJobOutput& output = m_job.Output();
+    CSummaryDlg::Run run;
+    run.records = m_lRunRecords;
+    run.skipped = m_lRunSkipped;
+    run.logFile = (const char*)(theApp.m_projectFolder + "\\qoconvert.log");
+    if (output.Where() == CJobSide::inOdbcSource) {
+        // A connect string may hold a password: the table names the output.
+    } else {
+        CString full = (const char*)CJobSide::InFolder(theApp.m_projectFolder, output.Location());
+        char resolved[MAX_PATH];
+        DWORD n = GetFullPathNameA(full, MAX_PATH, resolved, NULL);
+        if (n > 0 && n < MAX_PATH)
+            full = resolved;
+        run.output = full;
+        run.folder = full.Left(full.ReverseFind('\\'));
+    }
+    if (output.IsDatabase())
+        run.table = (const char*)output.table;
+    CString status;
+    status.Format("%ld %s konvertiert nach %s", run.records, run.records == 1 ? "Satz" : "S\xE4tze",
+                  (const char*)(run.table.IsEmpty() ? run.output : run.table));
+    if (run.skipped > 0) {
+        CString skipped;
+        skipped.Format("; %ld fehlerhafte ausgelassen", run.skipped);
+        status += skipped;
+    }
+    Status(status);
+    CSummaryDlg(run, this).DoModal();
+}
+
+namespace {
+// The extensions a file kind's dialog offers ("*.txt;*.csv" -> ".txt", ".csv").
+bool KindHasExtension(const CJobSide::Kind& kind, const CString& extension)
+{
+    if (kind.files == nullptr || extension.IsEmpty())
+        return false;
+    CString patterns = kind.files;
+    int bar = patterns.Find('|');
+    patterns = bar >= 0 ? patterns.Mid(bar + 1) : patterns;
+    bar = patterns.Find('|');
+    if (bar >= 0)
+        patterns = patterns.Left(bar);
+    patterns = ";" + patterns + ";";
+    patterns.MakeLower();
+    CString wanted = ";*" + extension + ";";
+    wanted.MakeLower();
+    return patterns.Find(wanted) >= 0;
+}
+
+CString FirstExtension(const CJobSide::Kind& kind)
+{
+    if (kind.files == nullptr)
+        return CString();
+    CString patterns = kind.files;
+    const int bar = patterns.Find('|');
+    if (bar < 0)
+        return CString();
+    patterns = patterns.Mid(bar + 1);
+    const int end = patterns.FindOneOf(";|");
+    if (end >= 0)
+        patterns = patterns.Left(end);
+    return patterns.Left(2) == "*." && patterns.Find('*', 1) < 0 ? patterns.Mid(1) : CString();
+}
+}
+
+void CMainDlg::FollowOutputName(int previousKind)
+{
+    // A name the user typed (the field's own modified flag) or picked stays:
+    // the user chose it. Any other name - from the project, or none yet in
+    // this kind's terms - would otherwise keep the old kind's extension, and
+    // a later run would write text into "x.dbf".
+    CJobOutput& output = m_job.Output();
+    if (SendDlgItemMessage(IDC_OUTPUT_FILE, EM_GETMODIFY, 0, 0) != 0 || previousKind == output.KindIndex())
+        return;
+    int count = 0;
+    const CJobSide::Kind* kinds = output.Kinds(count);
+    if (previousKind < 0 || previousKind >= count)
+        return;
+    const CJobSide::Kind& before = kinds[previousKind];
+    const CJobSide::Kind& now = output.GetKind();
+    // A database's location is no file of the kind.
+    if (before.place != CJobSide::inFile || now.place != CJobSide::inFile)
+        return;
+    CString name = (const char*)output.Location();
+    const int slash = std::max(name.ReverseFind('\\'), name.ReverseFind('/'));
+    const int dot = name.ReverseFind('.');
+    if (name.IsEmpty() || dot <= slash)
+        return;
+    const CString extension = name.Mid(dot);
+    const CString wanted = FirstExtension(now);
+    if (!KindHasExtension(before, extension) || KindHasExtension(now, extension) || wanted.IsEmpty())
+        return;
+    output.SetLocation(CQoString((const char*)(name.Left(dot) + wanted)));
+    SetDlgItemText(IDC_OUTPUT_FILE, (const char*)output.Location());
 }

@@ -60,6 +60,7 @@ protected:
     virtual void OnCancel();
     afx_msg LRESULT OnRunStart(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRunProgress(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRunResult(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -70,6 +71,8 @@ private:
     // A new input filter of the job's kind on its file or source, with its
     // page; what cannot be read is named in the status line.
     void MakeInputPage();
+    // Why a text input's file is no text (empty: it may be).
+    static CString NotText(const CJobInput& input, CQoInputFilter& filter);
     // What the input page set goes into the job, and the output side shows
     // the records as a conversion of the project would read them.
     void FollowInput();
@@ -84,10 +87,19 @@ private:
     void Status(const CString& text);
     // While a conversion runs only "Abbrechen" takes input.
     void EnableForRun(bool running);
+    // What the finished run did, in the window's summary dialog.
+    void ShowSummary();
+    // A file output's name that the user has not typed or picked takes the
+    // extension of the new kind of output.
+    void FollowOutputName(int previousKind);
 
     HANDLE m_hCancel;            // the running conversion's cancel event, else NULL
     long long m_llInputSize;     // of the running conversion's input; -1 unknown
     bool m_bCloseWhenDone;
+    // The module's result of the running conversion (WM_QOCONVERT_RESULT).
+    bool m_bRunResult = false;
+    long m_lRunRecords = 0;
+    long m_lRunSkipped = 0;
 
     // What the window shows and edits (its fields exchange data with it).
     CConversion m_job;

@@ -6,6 +6,7 @@
 #define IDD_MAIN             130
 #define IDD_COLUMNS          131
 #define IDD_ODBC_INPUT       132
+#define IDD_SUMMARY          140
 
 #define IDC_PROJECT          1000
 #define IDC_INPUT_FILE       1001
@@ -32,6 +33,9 @@
 #define IDC_INPUT_TABLE_LABEL 1027
 #define IDC_ODBC_TEXT        1028
 #define IDC_ODBC_PREVIEW     1029
+#define IDC_SUMMARY_TEXT     1100
+#define IDC_SUMMARY_LOG      1101
+#define IDC_SUMMARY_FOLDER   1102
 
 #define IDS_APP_TITLE        5000
 #define IDS_DONE             5001

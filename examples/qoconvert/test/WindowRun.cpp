@@ -1,0 +1,419 @@
+// The program's real window, driven from outside as a user would: qoconvert.exe
+// is started on a project folder made here, its controls are found by their
+// ids, clicks and keys go to them, and what it then shows (the status line,
+// the repair and error dialogs, the summary) and logs is read back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <Capture.h>
+#include <DialogDriver.h>
+#include <Input.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../conversion/QoConvertRun.h"
+#include "../window/resource.h"
+
+namespace {
+
+// Ids of the library's dialogs that the program opens.
+const int kRepairIgnore = 4124;    // "Satz ignorieren"
+
+std::string BinDir()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, MAX_PATH);
+    std::string dir = path;
+    return dir.substr(0, dir.rfind('\\'));
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh project folder under the test's working folder.
+std::string Project(const std::string& name, const std::string& ini)
+{
+    char here[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, here);
+    std::string folder = std::string(here) + "\\window-" + name;
+    CreateDirectoryA(folder.c_str(), NULL);
+    DeleteFileA((folder + "\\qoconvert.log").c_str());
+    WriteFile(folder + "\\qoconvert.ini", ini);
+    return folder;
+}
+
+// 1200 customers, after the names line; record 1100 has a field too many,
+// the name of record 1150 does not fit the fixed-length output's 10
+// characters. Both lie beyond the rows the window's previews read.
+const std::string kCustomers = [] {
+    std::string text = "Nr;Name;Ort\r\n";
+    for (int i = 1; i <= 1200; ++i) {
+        const std::string nr = std::to_string(i);
+        text += nr + (i == 1150 ? ";Schmidt-Rottluff;Chemnitz" : ";Meier;Bonn") + (i == 1100 ? ";zuviel" : "") + "\r\n";
+    }
+    return text;
+}();
+const char kFixedIni[] =
+    "[Eingabe]\r\nDatei=kunden.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nencloser=34\r\nfirstrownames=1\r\n"
+    "[Ausgabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n[Ausgabefilter]\r\ncrlf=1\r\ncolumns=3\r\n"
+    "column0_len=4\r\ncolumn1_len=10\r\ncolumn2_len=10\r\n";
+
+struct Found {
+    DWORD pid;
+    HWND except;
+    const char* title;
+    int control;   // a control it must have (0: any)
+    HWND hwnd;
+};
+
+BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param)
+{
+    Found* f = reinterpret_cast<Found*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    char cls[16] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (pid != f->pid || hwnd == f->except || strcmp(cls, "#32770") != 0 || !IsWindowVisible(hwnd))
+        return TRUE;
+    if (f->title != nullptr && qotest::WindowText(hwnd) != f->title)
+        return TRUE;
+    if (f->control != 0 && GetDlgItem(hwnd, f->control) == NULL)
+        return TRUE;
+    f->hwnd = hwnd;
+    return FALSE;
+}
+
+// A control's text as WM_GETTEXT answers it: GetWindowText does not ask
+// the controls of another process.
+std::string TextOf(HWND control)
+{
+    if (control == NULL)
+        return std::string();
+    std::string text(SendMessageA(control, WM_GETTEXTLENGTH, 0, 0) + 1, '\0');
+    text.resize(SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0])));
+    return text;
+}
+
+std::string TextOf(HWND dialog, int id)
+{
+    return TextOf(GetDlgItem(dialog, id));
+}
+
+// Every text a dialog shows, one control a line.
+std::string AllTexts(HWND dialog)
+{
+    std::string text;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c != NULL; c = GetWindow(c, GW_HWNDNEXT))
+        text += TextOf(c) + "\n";
+    return text;
+}
+
+// qoconvert.exe with its window on a project folder; ended at the end.
+class Program
+{
+public:
+    explicit Program(const std::string& folder) : m_folder(folder)
+    {
+        std::string line = "\"" + BinDir() + "\\qoconvert.exe\" \"" + folder + "\"";
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+            return;
+        CloseHandle(pi.hThread);
+        m_process = pi.hProcess;
+        m_pid = pi.dwProcessId;
+        m_main = Dialog("qoconvert", NULL, 20000, IDC_CONVERT);
+    }
+    ~Program()
+    {
+        if (m_process == NULL)
+            return;
+        if (m_main != NULL)
+            PostMessageA(m_main, WM_COMMAND, IDCANCEL, 0);
+        if (WaitForSingleObject(m_process, 5000) != WAIT_OBJECT_0)
+            TerminateProcess(m_process, 99);
+        WaitForSingleObject(m_process, 5000);
+        CloseHandle(m_process);
+    }
+    HWND Main() const { return m_main; }
+    HANDLE Process() const { return m_process; }
+    qotest::Dialog Window() const { return qotest::Dialog(m_main); }
+    // A dialog of the program besides its main window (any title: null).
+    HWND Dialog(const char* title, HWND except, DWORD ms = 10000, int control = 0) const
+    {
+        Found f = {m_pid, except != NULL ? except : m_main, title, control, NULL};
+        qotest::WaitFor([&] {
+            f.hwnd = NULL;
+            EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&f));
+            return f.hwnd != NULL;
+        }, ms);
+        return f.hwnd;
+    }
+    std::string Status() const { return TextOf(m_main, IDC_STATUS); }
+    // Waits until the window's run is over (Konvertieren enabled again).
+    bool RunOver(DWORD ms = 20000) const
+    {
+        return qotest::WaitFor([&] { return IsWindowEnabled(GetDlgItem(m_main, IDC_CONVERT)) != FALSE; }, ms);
+    }
+    std::string Log() const { return ReadFile(m_folder + "\\qoconvert.log"); }
+
+private:
+    std::string m_folder;
+    HANDLE m_process = NULL;
+    DWORD m_pid = 0;
+    HWND m_main = NULL;
+};
+
+// The module's result code as the window logged it.
+bool LoggedResult(const Program& program, int code)
+{
+    return program.Log().find("Ergebnis der Konvertierung: " + std::to_string(code)) != std::string::npos;
+}
+
+TEST(QoConvertWindow, SummaryNamesWhatTheRunDidAndRecordsByTheirPlaceInTheInput)
+{
+    const std::string folder = Project("summary", kFixedIni);
+    WriteFile(folder + "\\kunden.txt", kCustomers);
+    Program program(folder);
+    ASSERT_NE(nullptr, program.Main());
+    program.Window().Press(IDC_CONVERT);
+
+    // The user skips the defective record in the repair dialog.
+    HWND repair = program.Dialog("Daten korrigieren...", NULL);
+    ASSERT_NE(nullptr, repair);
+    qotest::Dialog(repair).Press(kRepairIgnore);
+
+    HWND summary = program.Dialog("Ergebnis der Konvertierung", NULL);
+    ASSERT_NE(nullptr, summary);
+    qotest::Dialog dialog(summary);
+    const std::string text = TextOf(summary, IDC_SUMMARY_TEXT);
+    const std::string expected[] = {
+        "1199 S\xE4tze konvertiert nach\r\n" + folder + "\\kunden.fix\r\n",
+        "Fehlerhafte S\xE4tze: 1 ausgelassen\r\n",
+        // Named by place and line whatever was skipped before.
+        "Fehlerhafter Satz \xFC" "bersprungen: Satz 1100 (Zeile 1101): ",
+        "1 Wert auf die L\xE4nge des Ausgabefeldes gek\xFCrzt, der erste in Satz 1150 (Zeile 1151)",
+        "Ordner: " + folder + "\r\n",
+        "Protokoll: " + folder + "\\qoconvert.log\r\n",
+    };
+    for (const std::string& part : expected)
+        EXPECT_NE(std::string::npos, text.find(part)) << "missing: " << part << "\nin:\n" << text;
+    EXPECT_EQ(text.find("ausgelassen"), text.rfind("ausgelassen")) << "said twice:\n" << text;
+    // The status line keeps the gist once the dialog has gone.
+    EXPECT_EQ("1199 S\xE4tze konvertiert nach " + folder + "\\kunden.fix; 1 fehlerhafte ausgelassen", program.Status());
+
+    if (const char* dir = getenv("QO_CAPTURE_DIR"))
+        qotest::CaptureWindow(summary, (std::string(dir) + "\\qoconvert-summary.png").c_str());
+
+    // The run's log in the same place, and back.
+    dialog.Press(IDC_SUMMARY_LOG);
+    EXPECT_TRUE(qotest::WaitFor([&] { return TextOf(summary, IDC_SUMMARY_TEXT).find("Konvertierung von ") == 0; }, 3000))
+        << TextOf(summary, IDC_SUMMARY_TEXT);
+    EXPECT_NE(std::string::npos, TextOf(summary, IDC_SUMMARY_TEXT).find("Konvertierung beendet mit 3"));
+    EXPECT_EQ("\xDC" "bersicht", TextOf(summary, IDC_SUMMARY_LOG));
+    dialog.Press(IDC_SUMMARY_LOG);
+    EXPECT_TRUE(qotest::WaitFor([&] { return TextOf(summary, IDC_SUMMARY_TEXT) == text; }, 3000));
+    // The folder opens in the desktop's file manager, a program of its own.
+    dialog.Press(IDC_SUMMARY_FOLDER);
+    struct Other {
+        DWORD pid;
+        std::string folder;
+        HWND hwnd;
+    } other = {GetProcessId(program.Process()), folder.substr(folder.rfind('\\') + 1), NULL};
+    EXPECT_TRUE(qotest::WaitFor([&] {
+        EnumWindows([](HWND hwnd, LPARAM param) -> BOOL {
+            Other* o = reinterpret_cast<Other*>(param);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid != o->pid && pid != GetCurrentProcessId() && IsWindowVisible(hwnd)
+                && qotest::WindowText(hwnd).find(o->folder) != std::string::npos)
+                o->hwnd = hwnd;
+            return o->hwnd == NULL;
+        }, reinterpret_cast<LPARAM>(&other));
+        return other.hwnd != NULL;
+    }, 15000)) << "no window shows " << other.folder;
+    if (other.hwnd != NULL)
+        PostMessageA(other.hwnd, WM_CLOSE, 0, 0);
+    dialog.Press(IDOK);
+    EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindow(summary); }, 3000));
+    EXPECT_TRUE(LoggedResult(program, qoConvertSkipped));
+}
+
+// The stops and refusals a user meets: each says what happened in the user's
+// terms and ends with the code a caller tells apart.
+TEST(QoConvertWindow, StopsAndRefusalsSayWhatHappened)
+{
+    struct Case {
+        const char* name;
+        const char* ini;
+        // In the repair dialog: its "Einlesen abbrechen", or the window's
+        // "Abbrechen" while it is open; or no repair dialog at all.
+        enum { stopInDialog, abortInWindow, noDialog } how;
+        int code;
+        const char* status;
+        const char* error;   // the error dialog's text, if one is expected
+    } const cases[] = {
+        {"stop", kFixedIni, Case::stopInDialog, qoConvertCancelled, "Abgebrochen; die Ausgabedatei ist unver\xE4ndert.", nullptr},
+        {"abort", kFixedIni, Case::abortInWindow, qoConvertCancelled, "Abgebrochen; die Ausgabedatei ist unver\xE4ndert.", nullptr},
+        {"skip-past-end",
+         "[Eingabe]\r\nDatei=kunden.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nskip=5000\r\nfirstrownames=1\r\n"
+         "[Ausgabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n",
+         Case::noDialog, qoConvertFailed, "Fehlgeschlagen.",
+         "hat keine S\xE4tze: nach den 5000 Zeilen, die \xFC" "bersprungen werden, folgt keine mehr."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Project(c.name, c.ini);
+        WriteFile(folder + "\\kunden.txt", kCustomers);
+        WriteFile(folder + "\\kunden.fix", "vorher");
+        Program program(folder);
+        ASSERT_NE(nullptr, program.Main());
+        program.Window().Press(IDC_CONVERT);
+        if (c.how != Case::noDialog) {
+            HWND repair = program.Dialog("Daten korrigieren...", NULL);
+            ASSERT_NE(nullptr, repair);
+            if (c.how == Case::stopInDialog)
+                qotest::Dialog(repair).Press(IDCANCEL);
+            else
+                program.Window().Press(IDC_ABORT);
+            EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindow(repair); }, 2000)) << "the repair dialog stays open";
+        } else {
+            HWND error = program.Dialog(nullptr, NULL);
+            ASSERT_NE(nullptr, error);
+            const std::string text = AllTexts(error);
+            EXPECT_NE(std::string::npos, text.find(c.error)) << text;
+            EXPECT_EQ(std::string::npos, text.find("::")) << text;
+            EXPECT_EQ(std::string::npos, text.find("Spalten")) << text;
+            PostMessageA(error, WM_COMMAND, IDOK, 0);
+            qotest::WaitFor([&] { return !IsWindow(error); }, 3000);
+        }
+        ASSERT_TRUE(program.RunOver());
+        EXPECT_EQ(c.status, program.Status());
+        EXPECT_TRUE(LoggedResult(program, c.code)) << program.Log();
+        EXPECT_EQ("vorher", ReadFile(folder + "\\kunden.fix"));
+        // Nothing else was left open: no error dialog after a stop.
+        EXPECT_EQ(nullptr, program.Dialog(nullptr, NULL, 500));
+    }
+}
+
+// A batch run of the same projects: the exit codes a calling program sees.
+TEST(QoConvertWindow, BatchSkipPastTheEndFailsWithItsReason)
+{
+    const std::string folder = Project("batch-skip",
+                                       "[Eingabe]\r\nDatei=kunden.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nskip=5000\r\n"
+                                       "firstrownames=1\r\n[Ausgabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n");
+    WriteFile(folder + "\\kunden.txt", kCustomers);
+    std::string line = "\"" + BinDir() + "\\qoconvert.exe\" /batch \"" + folder + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    CloseHandle(pi.hThread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 60000));
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ((DWORD)qoConvertFailed, code);
+    const std::string log = ReadFile(folder + "\\qoconvert.log");
+    EXPECT_NE(std::string::npos, log.find("hat keine S\xE4tze: nach den 5000 Zeilen")) << log;
+    EXPECT_EQ(std::string::npos, log.find("CConversion::")) << log;
+}
+
+// An output name the user did not type takes the new kind's extension; a
+// typed one stays.
+TEST(QoConvertWindow, OutputNameFollowsTheKindUnlessTyped)
+{
+    const std::string folder = Project("kind", "[Eingabe]\r\nDatei=debian.csv\r\n[Ausgabe]\r\nDatei=debian.dbf\r\nFormat=2\r\n");
+    WriteFile(folder + "\\debian.csv", "version;codename\r\n1.1;Buzz\r\n");
+    Program program(folder);
+    ASSERT_NE(nullptr, program.Main());
+    qotest::Dialog window = program.Window();
+    ASSERT_EQ(2, window.Selection(IDC_OUTPUT_FORMAT));
+    ASSERT_EQ("debian.dbf", TextOf(program.Main(), IDC_OUTPUT_FILE)) << program.Status();
+    struct Step {
+        int kind;
+        const char* name;
+    } const steps[] = {{0, "debian.txt"}, {1, "debian.txt"}, {2, "debian.dbf"}, {0, "debian.txt"}};
+    for (const Step& s : steps) {
+        window.Select(IDC_OUTPUT_FORMAT, s.kind);
+        EXPECT_EQ(s.name, TextOf(program.Main(), IDC_OUTPUT_FILE)) << "kind " << s.kind;
+    }
+    // Typed by the user: the name is the user's.
+    HWND field = window.Item(IDC_OUTPUT_FILE);
+    qotest::BringToFront(program.Main());
+    RECT r;
+    GetClientRect(field, &r);
+    qotest::Click(field, r.right - 4, r.bottom / 2);
+    qotest::KeyPress(VK_END);
+    for (int i = 0; i < 3; ++i)
+        qotest::KeyPress(VK_BACK);
+    qotest::TypeText("csv");
+    EXPECT_EQ("debian.csv", TextOf(program.Main(), IDC_OUTPUT_FILE));
+    window.Select(IDC_OUTPUT_FORMAT, 2);
+    EXPECT_EQ("debian.csv", TextOf(program.Main(), IDC_OUTPUT_FILE));
+}
+
+// A missing or unreadable input is said once, and what the user types next
+// arrives whole in the field.
+TEST(QoConvertWindow, BadInputIsSaidOnceAndTypingGoesOn)
+{
+    const std::string folder = Project("bad-input", "[Eingabe]\r\nDatei=kunden.txt\r\n[Ausgabe]\r\nDatei=aus.txt\r\n");
+    WriteFile(folder + "\\kunden.txt", kCustomers);
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7) & 0xFF);
+    WriteFile(folder + "\\bild.txt", binary);
+    Program program(folder);
+    ASSERT_NE(nullptr, program.Main());
+    qotest::Dialog window = program.Window();
+    HWND field = window.Item(IDC_INPUT_FILE);
+    const char* names[] = {"fehlt.txt", "bild.txt", "auch-fehlt.txt"};
+    for (size_t n = 0; n < sizeof names / sizeof names[0]; ++n) {
+        const char* name = names[n];
+        SCOPED_TRACE(name);
+        window.SetText(IDC_INPUT_FILE, "");
+        qotest::BringToFront(program.Main());
+        qotest::Click(field, 4, 4);
+        qotest::TypeText(name);
+        qotest::KeyPress(VK_TAB);
+        // Every message box that comes, answered; then the status line.
+        int boxes = 0;
+        std::string said;
+        for (HWND box; (box = program.Dialog(nullptr, NULL, 1500)) != NULL;) {
+            ++boxes;
+            said += AllTexts(box);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+            qotest::WaitFor([&] { return !IsWindow(box); }, 2000);
+        }
+        const std::string status = program.Status();
+        EXPECT_EQ(1, boxes + (status.empty() ? 0 : 1)) << "boxes: " << said << "\nstatus: " << status;
+        // About this name, not the one before.
+        EXPECT_NE(std::string::npos, (said + status).find("\\" + std::string(name))) << said << status;
+        if (n > 0)
+            EXPECT_EQ(std::string::npos, (said + status).find("\\" + std::string(names[n - 1]))) << said << status;
+        // The user types the next name: nothing comes between the keys.
+        qotest::Click(field, 4, 4);
+        qotest::KeyPress(VK_END);
+        qotest::TypeText("x");
+        EXPECT_EQ(nullptr, program.Dialog(nullptr, NULL, 1000));
+        EXPECT_EQ(std::string(name) + "x", TextOf(program.Main(), IDC_INPUT_FILE));
+    }
+}
+
+}  // namespace
