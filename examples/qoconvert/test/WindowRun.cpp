@@ -405,8 +405,9 @@ TEST(QoConvertWindow, BadInputIsSaidOnceAndTypingGoesOn)
         EXPECT_EQ(1, boxes + (status.empty() ? 0 : 1)) << "boxes: " << said << "\nstatus: " << status;
         // About this name, not the one before.
         EXPECT_NE(std::string::npos, (said + status).find("\\" + std::string(name))) << said << status;
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(std::string::npos, (said + status).find("\\" + std::string(names[n - 1]))) << said << status;
+        }
         // The user types the next name: nothing comes between the keys.
         qotest::Click(field, 4, 4);
         qotest::KeyPress(VK_END);
