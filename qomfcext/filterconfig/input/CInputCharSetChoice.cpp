@@ -1,34 +1,31 @@
 #include "CInputCharSetChoice.h"
 
+#include "QoCharSetChoices.h"
+
 #include "CQoFile.h"
 #include "CQoInputFilter.h"
 
 namespace {
-struct Choice {
-    const char* name;
-    int charSet;
+// Every set the pages offer is read.
+struct Table {
+    const QoCharSetChoice* choices;
+    int count = 0;
+    Table() : choices(QoCharSetChoices(count)) {}
 };
-const Choice kChoices[] = {
-    {"Windows Ansi", CQoFile::ansi},
-    {"DOS Ascii", CQoFile::ascii},
-    {"Ansi/Ascii", CQoFile::ansimix},
-    {"UTF-8", CQoFile::utf8},
-    {"UTF-16", CQoFile::utf16},
-};
-const int kCount = sizeof(kChoices) / sizeof(kChoices[0]);
+const Table kTable;
 }
 
 void CInputCharSetChoice::Fill(CComboBox& combo)
 {
     combo.ResetContent();
-    for (int i = 0; i < kCount; ++i) combo.AddString(kChoices[i].name);
+    for (int i = 0; i < kTable.count; ++i) combo.AddString(kTable.choices[i].name);
     combo.SetCurSel(0);
 }
 
 void CInputCharSetChoice::Load(int charSet, int& index)
 {
-    for (int i = 0; i < kCount; ++i) {
-        if (kChoices[i].charSet == charSet) {
+    for (int i = 0; i < kTable.count; ++i) {
+        if (kTable.choices[i].charSet == charSet) {
             index = i;
             return;
         }
@@ -37,7 +34,7 @@ void CInputCharSetChoice::Load(int charSet, int& index)
 
 int CInputCharSetChoice::CharSetOf(int index)
 {
-    return index >= 0 && index < kCount ? kChoices[index].charSet : -1;
+    return index >= 0 && index < kTable.count ? kTable.choices[index].charSet : -1;
 }
 
 int CInputCharSetChoice::CharSetOfFile(const char* path, int chosen)
@@ -55,5 +52,5 @@ int CInputCharSetChoice::CharSetOfFile(const char* path, int chosen)
 
 void CInputCharSetChoice::Save(int index, CQoInputFilter& filter)
 {
-    if (index >= 0 && index < kCount) filter.CharSet(kChoices[index].charSet);
+    if (index >= 0 && index < kTable.count) filter.CharSet(kTable.choices[index].charSet);
 }

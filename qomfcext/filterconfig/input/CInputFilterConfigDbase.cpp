@@ -1,5 +1,7 @@
 #include "CInputFilterConfigDbase.h"
 
+#include "QoCharSetChoices.h"
+
 #include <exception>
 
 #include "CQoInputFilterDbase34.h"
@@ -39,7 +41,7 @@ BOOL CInputFilterConfigDbase::OnInitDialog()
     CInputFilterConfig::OnInitDialog();
     // dBase data are always read as DOS text: the choice is shown, not offered.
     m_charSet.ResetContent();
-    m_charSet.AddString("DOS Ascii");
+    m_charSet.AddString(QoCharSetName(CQoFile::ascii));
     m_charSet.SetCurSel(0);
     m_charSet.EnableWindow(FALSE);
 

@@ -4,6 +4,7 @@
 #include "CInputFilterConfigDbase.h"
 #include "CInputFilterConfigTextFix.h"
 #include "CInputFilterConfigTextVar.h"
+#include "CColoredInputFilterListCtrl.h"
 #include "CQoInputFilterDao.h"
 #include "CQoInputFilterDbase34.h"
 #include "CQoInputFilterTextFix.h"
@@ -16,7 +17,7 @@ CInputFilterConfig::CInputFilterConfig(CQoInputFilter* pFilter, int nNotifierId,
                                        CWnd* pParent)
     : CModelessDialog(nIDTemplate, pParent),
       CModifiedNotifier(nNotifierId),
-      m_lMaxPreviewRows(1000),
+      m_lMaxPreviewRows(CColoredInputFilterListCtrl::kMaxRows),
       m_pInputFilter(pFilter)
 {
 }
