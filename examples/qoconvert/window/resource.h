@@ -32,6 +32,7 @@
 #define IDC_INPUT_TABLE_LABEL 1027
 #define IDC_ODBC_TEXT        1028
 #define IDC_ODBC_PREVIEW     1029
+#define IDC_PROJECT_RECENT   1030
 
 #define IDS_APP_TITLE        5000
 #define IDS_DONE             5001
