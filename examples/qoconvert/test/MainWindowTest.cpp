@@ -9,6 +9,8 @@
 
 #include <CColoredListCtrl.h>
 #include <CQoConfigFile.h>
+#include <CQoException.h>
+#include <CQoOutputFilterDbase.h>
 
 #include "Capture.h"
 #include "DialogDriver.h"
@@ -288,6 +290,28 @@ TEST(MainWindow, DbaseFieldsAreSizedToTheRecordsAndKeepTheirDecimals)
     // Deletion flag, the fields right after each other; text in DOS 850.
     EXPECT_EQ(std::string(" 1") + "M\x81ller          " + "      1.10", file.records[0]);
     EXPECT_EQ(std::string(" 2") + "Schmidt-Rottluff" + "     22.75", file.records[1]);
+}
+
+// Past the sample a value may have more decimals than its field was given:
+// the run stops with the field named rather than round it.
+TEST(DbaseOutput, AValueWithMoreDecimalsThanItsFieldIsRefusedWithTheFieldNamed)
+{
+    CJobOutput output;
+    output.SetKind(CJobOutput::kindDbase);
+    std::unique_ptr<CQoOutputFilter> filter = output.NewFilter();
+    CQoOutputFilterDbase& dbase = dynamic_cast<CQoOutputFilterDbase&>(*filter);
+    CQoArray<CDbaseField> fields;
+    fields.Add(CDbaseField("BETRAG", 'N', 10, 2));
+    dbase.SetFieldDescs(&fields);
+    dbase.InitRow();
+    for (const char* fits : {"1.1", "22,75", "3.500", "-4", ""})
+        EXPECT_NO_THROW(dbase.Value(0, CQoString(fits))) << fits;
+    try {
+        dbase.Value(0, CQoString("1.125"));
+        ADD_FAILURE() << "1.125 went into a field of 2 decimals";
+    } catch (const CQoException& e) {
+        EXPECT_NE(std::string::npos, std::string(e.Message()).find("'BETRAG'")) << e.Message();
+    }
 }
 
 // Lines starting with '#' before the first line of data.
