@@ -120,8 +120,11 @@ void CMainDlg::FitToUserSize()
     const CSize smallest = m_layout.SmallestWindow();
     width = std::max<int>(width, smallest.cx);
     height = std::max<int>(height, smallest.cy);
-    width = std::min<int>(width, std::max<int>(smallest.cx, GetSystemMetrics(SM_CXMAXTRACK)));
-    height = std::min<int>(height, std::max<int>(smallest.cy, GetSystemMetrics(SM_CYMAXTRACK)));
+    // A size remembered on a larger screen is cut to this one's work area.
+    RECT work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    width = std::min<int>(width, std::max<int>(smallest.cx, work.right - work.left));
+    height = std::min<int>(height, std::max<int>(smallest.cy, work.bottom - work.top));
     if (width == smallest.cx && height == smallest.cy)
         return;
     SetWindowPos(NULL, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
