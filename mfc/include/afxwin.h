@@ -895,6 +895,8 @@ public:
   void ScreenToClient(LPPOINT lpPoint) const;
   void ScreenToClient(LPRECT lpRect) const;
   void CenterWindow(CWnd* pAlternateOwner = NULL);
+  // Whether files dropped from the shell reach this window (WM_DROPFILES).
+  void DragAcceptFiles(BOOL bAccept = TRUE);
   BOOL SetForegroundWindow();
   void BringWindowToTop();
   BOOL IsWindow() const { return ::IsWindow(m_hWnd); }

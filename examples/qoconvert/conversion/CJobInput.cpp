@@ -10,6 +10,7 @@
 #include <CQoInputFilterTextVar.h>
 #include <CQoInterActive.h>
 #include <CQoLog.h>
+#include <CQoTextGuess.h>
 
 #include "ConnectString.h"
 
@@ -18,13 +19,14 @@ const char kTextFiles[] = "Textdateien (*.txt;*.csv)|*.txt;*.csv|Alle Dateien (*
 
 // The kinds, in the window's order (CJobInput's kind numbers).
 const CJobSide::Kind kKinds[] = {
-    {"Text mit Trennzeichen", CJobSide::inFile, 0, "Trennzeichen", kTextFiles},
-    {"Text mit fester Satzl\xE4nge", CJobSide::inFile, 1, "feste Satzl\xE4nge", kTextFiles},
-    {"Text mit festen Spalten", CJobSide::inFile, 2, "feste Spalten", kTextFiles},
-    {"dBase-Datei", CJobSide::inFile, 3, "dBase", "dBase-Dateien (*.dbf)|*.dbf|Alle Dateien (*.*)|*.*||"},
+    {"Text mit Trennzeichen", CJobSide::inFile, 0, "Trennzeichen", kTextFiles, "Text"},
+    {"Text mit fester Satzl\xE4nge", CJobSide::inFile, 1, "feste Satzl\xE4nge", kTextFiles, "Fest"},
+    {"Text mit festen Spalten", CJobSide::inFile, 2, "feste Spalten", kTextFiles, "Spalten"},
+    {"dBase-Datei", CJobSide::inFile, 3, "dBase", "dBase-Dateien (*.dbf)|*.dbf|Alle Dateien (*.*)|*.*||",
+     "dBase"},
     {"Datenbankdatei (Access, Excel)", CJobSide::inDatabaseFile, -1, "",
-     "Datenbanken (*.mdb;*.accdb;*.xlsx;*.xls)|*.mdb;*.accdb;*.xlsx;*.xls|Alle Dateien (*.*)|*.*||"},
-    {"ODBC-Datenquelle", CJobSide::inOdbcSource, -1, "", nullptr},
+     "Datenbanken (*.mdb;*.accdb;*.xlsx;*.xls)|*.mdb;*.accdb;*.xlsx;*.xls|Alle Dateien (*.*)|*.*||", "Datenbank"},
+    {"ODBC-Datenquelle", CJobSide::inOdbcSource, -1, "", nullptr, "ODBC"},
 };
 
 // The delimited input of a run. Every record that does not fit leaves one
@@ -234,6 +236,30 @@ void CJobInput::Open(CQoInputFilter& filter, const CQoString& folder, bool whole
         filter.Init(InFolder(folder, Location()));
         break;
     }
+}
+
+bool CJobInput::GuessSettings(const CQoString& folder)
+{
+    if (KindIndex() != kindDelimited || Location().IsEmpty())
+        return false;
+    CQoTextGuess guess;
+    if (!guess.Look(InFolder(folder, Location())))
+        return false;
+    std::unique_ptr<CQoInputFilter> filter = NewFilter();
+    CQoInputFilterTextVar& text = static_cast<CQoInputFilterTextVar&>(*filter);
+    if (guess.Delimiter() != 0)
+        text.Delimiter(guess.Delimiter());
+    text.Encloser(guess.Encloser());
+    text.SetFirstRowHasNames(guess.FirstRowHasNames());
+    text.Skip(guess.SkipLines());
+    switch (guess.CharSet()) {
+    case CQoFile::utf8:  charset = charsetUtf8; break;
+    case CQoFile::utf16: charset = charsetUtf16; break;
+    default:             charset = charsetAnsi; break;
+    }
+    text.CharSet(FileMode(charset));
+    TakeSettings(text);
+    return true;
 }
 
 void CJobInput::TakeSettings(CQoInputFilter& filter)

@@ -62,6 +62,13 @@ public:
     // answers from memory, so that its file is not locked while a run
     // writes into it. Raises CQoException with what cannot be opened.
     void Open(CQoInputFilter& filter, const CQoString& folder = CQoString(), bool whole = false) const;
+    // Presets what a user would otherwise set by hand for a delimited text
+    // file just picked, from its first lines (CQoTextGuess): delimiter,
+    // encloser, whether the first line holds names, the lines of comments
+    // before the data and the character set. A delimiter it cannot tell (one
+    // column) leaves the one set. False, and nothing changed, for another
+    // kind or a file that cannot be read.
+    bool GuessSettings(const CQoString& folder);
     // Keeps what the filter's page set: a database input's table or
     // statement, any other filter's own settings.
     void TakeSettings(CQoInputFilter& filter);

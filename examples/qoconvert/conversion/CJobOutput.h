@@ -48,8 +48,18 @@ public:
     std::unique_ptr<CQoOutputFilter> NewFilter() const;
     // Gives the filter the source's columns: the settings of the columns it
     // knows stay, a new column of a table is text wide enough for any value
-    // read.
-    static void FitColumns(CQoOutputFilter& filter, CQoOutputSource& source);
+    // read. With `sample` (the window's preview rows) a new field of a dBase
+    // file is text as long as the longest value of the first sampleRows
+    // records, a preset the user sees and may change; without (a run, which
+    // must not cut what it has not looked at) it holds 255 characters.
+    static void FitColumns(CQoOutputFilter& filter, CQoOutputSource& source, bool sample = false);
+    // A numeric dBase field whose page left it without the decimals that
+    // the source's values have gets them (and the length they need), so
+    // that "1.1" is not written as 1. A value past the sample that has
+    // still more decimals than its field is refused by the run, naming the
+    // field, instead of being rounded.
+    static void SizeNumbers(CQoOutputFilter& filter, CQoOutputSource& source);
+    enum { sampleRows = 1000 };
     // Binds the filter to its table (every name quoted for the connected
     // driver), or to `file` for a file kind. Raises CQoException with what
     // cannot be opened.

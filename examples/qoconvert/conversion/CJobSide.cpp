@@ -27,8 +27,18 @@ void CJobSide::SetKind(int kind)
     const Kind* kinds = Kinds(count);
     if (kind < 0 || kind >= count)
         kind = 0;
-    if (kind != m_nKind)
+    if (kind != m_nKind) {
+        // What the user set up for the kind left is not thrown away: a
+        // switch and back must find it as it was.
+        if (m_settings.HasSection(m_filterSection))
+            m_kept[m_nKind] = m_settings;
         m_settings.Clear();
+        auto kept = m_kept.find(kind);
+        if (kept != m_kept.end()) {
+            m_settings = kept->second;
+            m_kept.erase(kept);
+        }
+    }
     m_nKind = kind;
     if (kinds[kind].format >= 0)
         m_nFormat = kinds[kind].format;
@@ -43,6 +53,17 @@ CQoConfigFile& CJobSide::NewSettings()
 }
 
 namespace {
+// Copies the keys of one section into another of a different name,
+// replacing what that one held.
+void CopyRenamed(const CQoConfigFile& from, const char* fromSection, CQoConfigFile& to, const char* toSection)
+{
+    to.DeleteSection(toSection);
+    CQoString value;
+    for (const CQoString& key : from.GetKeys(fromSection))
+        if (from.GetValue(fromSection, key, value))
+            to.SetValue(toSection, key, value);
+}
+
 // A setting the project does not use leaves no empty key behind.
 void Store(CQoConfigFile& config, const char* section, const char* key, const CQoString& value)
 {
@@ -116,6 +137,14 @@ void CJobSide::Read(const CQoConfigFile& config)
     config.GetValue(m_section, "Passwort", password);
     m_settings.Clear();
     m_settings.CopySection(config, m_filterSection);
+    // The other kinds' settings, kept from before a switch.
+    m_kept.clear();
+    for (int k = 0; k < count; ++k) {
+        const CQoString section = KeptSection(k);
+        if (k == m_nKind || !config.HasSection(section))
+            continue;
+        CopyRenamed(config, section, m_kept[k], m_filterSection);
+    }
     m_bConfigured = config.HasSection(m_filterSection) || config.HasKey(m_section, "Format");
 }
 
@@ -132,6 +161,33 @@ void CJobSide::Write(CQoConfigFile& config, bool filters, const CQoString* sql) 
     Store(config, m_section, "Passwort", password);
     if (filters)
         config.SetValue(m_section, "Format", m_nFormat);
+}
+
+CQoString CJobSide::KeptSection(int kind) const
+{
+    int count = 0;
+    const Kind* kinds = Kinds(count);
+    CQoString section = m_filterSection;
+    if (kind >= 0 && kind < count)
+        section += CQoString(" ") + kinds[kind].store;
+    return section;
+}
+
+void CJobSide::WriteSettings(CQoConfigFile& config) const
+{
+    config.CopySection(m_settings, m_filterSection);
+    int count = 0;
+    Kinds(count);
+    for (int k = 0; k < count; ++k) {
+        const CQoString section = KeptSection(k);
+        auto kept = m_kept.find(k);
+        // The chosen kind's settings are in the filter section alone: an
+        // older copy under its own name would come back on the next switch.
+        if (k == m_nKind || kept == m_kept.end())
+            config.DeleteSection(section);
+        else
+            CopyRenamed(kept->second, m_filterSection, config, section);
+    }
 }
 
 CQoString CJobSide::InFolder(const CQoString& folder, const CQoString& file)

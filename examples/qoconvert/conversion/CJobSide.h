@@ -12,6 +12,11 @@
 //     Zeichensatz=0               source when its key is there), Tabelle=,
 //     Format=0                    Passwort=; the kind of a file by Format
 //     [Eingabefilter]           the filter's own settings
+//     [Eingabefilter dBase]     those of another kind the user set up before
+//                               switching to this one (see Kind::store)
+//
+// Older projects have the first filter section alone; it still belongs to
+// the kind the side names, and readers that know only it find it as before.
 //
 // A side's kinds are a table (its Kinds()): adding a kind is one row there.
 #pragma once
@@ -20,6 +25,8 @@
 
 #include <CQoConfigFile.h>
 #include <CQoString.h>
+
+#include <map>
 
 class CJobSide
 {
@@ -38,6 +45,7 @@ public:
         int format;          // a file's "Format" in the project (-1: not a file)
         const char* brief;   // a file's format in an error message ("dBase")
         const char* files;   // the file dialog's filter (none for an ODBC source)
+        const char* store;   // names the section of its settings while another kind is chosen
     };
 
     virtual ~CJobSide() = default;
@@ -48,8 +56,10 @@ public:
     const Kind& GetKind() const;
     Place Where() const { return GetKind().place; }
     bool IsDatabase() const { return Where() != inFile; }
-    // Another kind forgets the settings of the previous kind's filter.
-    // Either way the side's filter counts as configured.
+    // Another kind brings back the settings its filter had when the user
+    // last left it (none: the filter's defaults); the previous kind's are
+    // kept for the way back. Either way the side's filter counts as
+    // configured.
     virtual void SetKind(int kind);
 
     // A file, a database file or a connect string.
@@ -87,7 +97,11 @@ protected:
     // The side's keys (an input's statement `sql` after its table); with
     // `filters` also its Format.
     void Write(CQoConfigFile& config, bool filters, const CQoString* sql = nullptr) const;
-    void WriteSettings(CQoConfigFile& config) const { config.CopySection(m_settings, m_filterSection); }
+    // The chosen kind's settings in the filter section, the other kinds'
+    // (set up before a switch) each in its own.
+    void WriteSettings(CQoConfigFile& config) const;
+    // The section that keeps the settings of `kind` while another is chosen.
+    CQoString KeptSection(int kind) const;
     // The settings the filter's page left, replacing the previous ones.
     CQoConfigFile& NewSettings();
     // A table or column name as the connected driver takes it (`quote`: its
@@ -108,5 +122,7 @@ private:
     int m_nFormat;
     CQoString m_location;
     CQoConfigFile m_settings;
+    // By kind: the settings of kinds the user left, in m_filterSection.
+    std::map<int, CQoConfigFile> m_kept;
     bool m_bConfigured;
 };

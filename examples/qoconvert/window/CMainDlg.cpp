@@ -40,6 +40,10 @@ BEGIN_MESSAGE_MAP(CMainDlg, CDialog)
     ON_MESSAGE(WM_QOCONVERT_START, OnRunStart)
     ON_MESSAGE(WM_QOCONVERT_PROGRESS, OnRunProgress)
     ON_MESSAGE(WM_QOCONVERT_RESULT, OnRunResult)
+    ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_DROPFILES()
+    ON_BN_CLICKED(IDC_PROJECT_RECENT, OnRecentProjects)
 END_MESSAGE_MAP()
 
 namespace {
@@ -88,12 +92,13 @@ void FillKinds(CComboBox* combo, const CJobSide& side)
         combo->AddString(kinds[k].name);
 }
 
-const char* LocationLabel(const CJobSide& side)
+// Each with a mnemonic of its own side (the pages use B, E and T).
+const char* LocationLabel(const CJobSide& side, bool output)
 {
     switch (side.Where()) {
-    case CJobSide::inOdbcSource:   return "Verbindung:";
-    case CJobSide::inDatabaseFile: return "Datenbank:";
-    default:                       return "Datei:";
+    case CJobSide::inOdbcSource:   return output ? "Verbindun&g:" : "&Verbindung:";
+    case CJobSide::inDatabaseFile: return output ? "Datenban&k:" : "&Datenbank:";
+    default:                       return output ? "Date&i:" : "&Datei:";
     }
 }
 }
@@ -112,6 +117,9 @@ BOOL CMainDlg::OnInitDialog()
     FillKinds((CComboBox*)GetDlgItem(IDC_OUTPUT_FORMAT), m_job.Output());
     CDialog::OnInitDialog();
     GetDlgItem(IDC_PROGRESS)->SendMessage(PBM_SETRANGE32, 0, 10000);
+    // A frame to size it by; files dropped from the shell are taken.
+    ModifyStyle(0, WS_THICKFRAME | WS_MAXIMIZEBOX, SWP_FRAMECHANGED);
+    DragAcceptFiles(TRUE);
     LoadProject();
     EnableForRun(false);
     return TRUE;
@@ -137,6 +145,7 @@ void CMainDlg::LoadProject()
     ShowJob();
     MakeInputPage();
     MakeOutputPage();
+    m_memory.OpenedProject(theApp.m_projectFolder);
     if (!problem.IsEmpty())
         Status(problem);
 }
@@ -152,12 +161,12 @@ void CMainDlg::ShowKinds()
 {
     const CJobInput& input = m_job.Input();
     const bool odbcIn = input.Where() == CJobSide::inOdbcSource;
-    SetDlgItemText(IDC_INPUT_FILE_LABEL, LocationLabel(input));
+    SetDlgItemText(IDC_INPUT_FILE_LABEL, LocationLabel(input, false));
     GetDlgItem(IDC_INPUT_TABLE_LABEL)->ShowWindow(odbcIn ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_INPUT_TABLE)->ShowWindow(odbcIn ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_INPUT_BROWSE)->EnableWindow(input.GetKind().files != nullptr);
     const CJobOutput& output = m_job.Output();
-    SetDlgItemText(IDC_OUTPUT_FILE_LABEL, LocationLabel(output));
+    SetDlgItemText(IDC_OUTPUT_FILE_LABEL, LocationLabel(output, true));
     GetDlgItem(IDC_OUTPUT_BROWSE)->EnableWindow(output.GetKind().files != nullptr);
 }
 
@@ -175,6 +184,7 @@ void CMainDlg::DoDataExchange(CDataExchange* pDX)
 
 void CMainDlg::OnDestroy()
 {
+    RememberWindowSize();
     if (m_hCancel != NULL) {
         // Only after the run ended (OnCancel waits for it); the handle goes.
         CloseHandle(m_hCancel);
@@ -298,7 +308,7 @@ void CMainDlg::MakeOutputPage()
         m_outputPage->DestroyWindow();
     m_outputPage.reset();
     m_output = m_job.Output().NewFilter();
-    CJobOutput::FitColumns(*m_output, m_job.Columns().View());
+    CJobOutput::FitColumns(*m_output, m_job.Columns().View(), true);
     m_outputPage.reset(NewOutputPage(*m_output, idOutputPage, this));
     m_outputPage->SetSourceAndFilter(&m_job.Columns().View(), m_output.get());
     m_outputPage->Create(this);
@@ -319,6 +329,11 @@ CRect ChildRect(CWnd* parent, CWnd* child)
 
 void CMainDlg::Arrange()
 {
+    // Laid out from the smallest size; the size the user gave the window
+    // follows at the end.
+    if (m_layout.IsCaptured())
+        RememberWindowSize();
+    m_layout.Restore();
     // Each group is as wide as its page needs; the output side moves to the
     // right of the input group, and everything below the groups moves under
     // the taller page.
@@ -391,6 +406,7 @@ void CMainDlg::Arrange()
                  top + convert.Height() + unit.bottom + (window.Height() - client.Height()),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow();
+    FitToUserSize();
 }
 
 int CMainDlg::ModifiedListenerSetModified(int /*bModified*/, int nNotifierId)
@@ -409,9 +425,14 @@ bool CMainDlg::Browse(CJobSide& side, bool open)
     else if (side.Where() == CJobSide::inFile)
         flags |= OFN_OVERWRITEPROMPT;
     CFileDialog dialog(open, NULL, (const char*)side.Location(), flags, side.GetKind().files, this);
+    // A side without a file yet starts where the user picked the last one.
+    const CQoString lastFolder = m_memory.LastFolder();
+    if (side.Location().IsEmpty() && !lastFolder.IsEmpty())
+        dialog.m_ofn.lpstrInitialDir = lastFolder;
     if (dialog.DoModal() != IDOK)
         return false;
     side.SetLocation(CQoString((const char*)dialog.GetPathName()));
+    m_memory.SetLastFileIn(side.Location());
     return true;
 }
 
@@ -423,10 +444,7 @@ void CMainDlg::OnBrowseProject()
         return;
     // A folder without a project starts with what is shown, its files
     // named in full, as the previous project found them.
-    UpdateData(TRUE);
-    m_job.PlaceInFolder(theApp.m_projectFolder);
-    theApp.SetProjectFolder(CQoString((const char*)chooser.GetDirectory()));
-    LoadProject();
+    OpenProjectFolder(CQoString((const char*)chooser.GetDirectory()));
 }
 
 void CMainDlg::OnBrowseInput()
@@ -434,8 +452,10 @@ void CMainDlg::OnBrowseInput()
     UpdateData(TRUE);
     if (!Browse(m_job.Input(), true))
         return;
+    m_job.Input().GuessSettings(theApp.m_projectFolder);
     UpdateData(FALSE);
     MakeInputPage();
+    FitOutputToInput();
 }
 
 void CMainDlg::OnBrowseOutput()
@@ -458,6 +478,26 @@ void CMainDlg::ApplyInputPage()
     m_job.Input().TakeSettings(*m_input);
 }
 
+void CMainDlg::ApplyOutputPage()
+{
+    if (m_outputPage && ::IsWindow(m_outputPage->m_hWnd) && m_output) {
+        m_outputPage->UpdateOutputFilter(1);
+        CJobOutput::SizeNumbers(*m_output, m_job.Columns().View());
+        m_job.Output().TakeSettings(*m_output);
+    }
+}
+
+void CMainDlg::FitOutputToInput()
+{
+    // Fields sized to the values of another file would cut the new one's
+    // or waste space: a dBase output is fitted anew, keeping what the user
+    // set for columns that are still there.
+    if (m_job.Output().KindIndex() != CJobOutput::kindDbase)
+        return;
+    ApplyOutputPage();
+    MakeOutputPage();
+}
+
 void CMainDlg::OnInputPlaceChanged()
 {
     const CJobInput& input = m_job.Input();
@@ -468,14 +508,22 @@ void CMainDlg::OnInputPlaceChanged()
         && (input.Where() != CJobSide::inOdbcSource || table == (const char*)(input.sql.IsEmpty() ? input.table : input.sql)))
         return;
     // The settings made on the page so far stay for the new file; then the
-    // new place may forget the old one's table.
+    // new place may forget the old one's table, and a new text file gets
+    // what its first lines tell.
+    const bool newFile = file != (const char*)input.Location();
     ApplyInputPage();
     UpdateData(TRUE);
+    if (newFile)
+        m_job.Input().GuessSettings(theApp.m_projectFolder);
     MakeInputPage();
+    if (newFile)
+        FitOutputToInput();
 }
 
 void CMainDlg::OnInputKindChanged()
 {
+    // The kind left keeps what its page set, for the way back.
+    ApplyInputPage();
     UpdateData(TRUE);
     // A source of another kind starts without a table.
     m_job.Input().table.Empty();
@@ -493,6 +541,8 @@ void CMainDlg::OnOutputFileChanged()
 void CMainDlg::OnFormatChanged()
 {
     const int previous = m_job.Output().KindIndex();
+    // The kind left keeps what its page set, for the way back.
+    ApplyOutputPage();
     UpdateData(TRUE);
     FollowOutputName(previous);
     ShowKinds();
@@ -516,6 +566,7 @@ void CMainDlg::OnConvert()
     // What the pages show is what is converted.
     ApplyInputPage();
     m_outputPage->UpdateOutputFilter(1);
+    CJobOutput::SizeNumbers(*m_output, m_job.Columns().View());
     const CJobInput& input = m_job.Input();
     CJobOutput& output = m_job.Output();
     output.TakeSettings(*m_output);

@@ -22,6 +22,8 @@
 
 #include "../conversion/CConversion.h"
 #include "../columns/CPreviewRecords.h"
+#include "CWindowLayout.h"
+#include "CWindowMemory.h"
 #include "resource.h"
 
 class CInputFilterConfig;
@@ -61,6 +63,11 @@ protected:
     afx_msg LRESULT OnRunStart(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRunProgress(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRunResult(WPARAM wParam, LPARAM lParam);
+    // As a desktop window (CMainDlgDesktop.cpp).
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg void OnDropFiles(HDROP drop);
+    afx_msg void OnRecentProjects();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -79,6 +86,10 @@ private:
     void MakeOutputPage();
     // Takes what the input page shows into the job, as its own apply would.
     void ApplyInputPage();
+    // The same for the output page.
+    void ApplyOutputPage();
+    // After a new input file: the output's fields fitted to its records.
+    void FitOutputToInput();
     // The labels and fields that the kinds of input and output need.
     void ShowKinds();
     // Places the pages below their file rows and fits the window around them.
@@ -92,6 +103,16 @@ private:
     // A file output's name that the user has not typed or picked takes the
     // extension of the new kind of output.
     void FollowOutputName(int previousKind);
+
+    // The layout just laid out is the smallest; the controls follow the
+    // window's size from it, and the window takes the size the user gave it.
+    void CaptureLayout();
+    void FitToUserSize();
+    void RememberWindowSize();
+    void OpenProjectFolder(const CQoString& folder);
+
+    CWindowLayout m_layout;
+    CWindowMemory m_memory;
 
     HANDLE m_hCancel;            // the running conversion's cancel event, else NULL
     long long m_llInputSize;     // of the running conversion's input; -1 unknown

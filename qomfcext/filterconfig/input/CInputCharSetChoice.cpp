@@ -8,9 +8,8 @@
 namespace {
 // Every set the pages offer is read.
 struct Table {
-    const QoCharSetChoice* choices;
-    int count = 0;
-    Table() : choices(QoCharSetChoices(count)) {}
+    int count = 0;   // before `choices`, which sets it
+    const QoCharSetChoice* choices = QoCharSetChoices(count);
 };
 const Table kTable;
 }

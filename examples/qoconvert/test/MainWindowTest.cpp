@@ -1,0 +1,600 @@
+// The program's own window, opened as the program opens it and worked through
+// its controls and its pages' controls as a user works it: what it presets
+// when a file is picked, what it keeps when the output kind changes, what the
+// project keeps, and how it behaves as a desktop window.
+#include <gtest/gtest.h>
+
+#include <afxcmn.h>
+#include <afxwin.h>
+
+#include <CColoredListCtrl.h>
+#include <CQoConfigFile.h>
+#include <CQoException.h>
+#include <CQoOutputFilterDbase.h>
+
+#include "Capture.h"
+#include "DialogDriver.h"
+#include "Input.h"
+#include "MenuDriver.h"
+
+#include "../window/CMainDlg.h"
+#include "../window/QoConvertApp.h"
+#include "../window/resource.h"
+#include "ids_dboutput.h"
+#include "resource.h"   // the library's page ids
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qotest::Dialog;
+
+// The program's own loop for a moment: thread messages (a run's end) reach
+// the application, keys the dialog's navigation and mnemonics.
+void Pump(DWORD ms)
+{
+    qotest::PumpWith(ms, [](MSG* msg) -> BOOL { return AfxPreTranslateMessage(msg); });
+}
+
+bool WaitUntil(const std::function<bool()>& done, DWORD ms)
+{
+    for (DWORD waited = 0; !done() && waited < ms; waited += 50)
+        Pump(50);
+    return done();
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A project folder of its own for each test, emptied first.
+std::string NewProject(const std::string& name)
+{
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "qoconvert-window-" + name;
+    std::string files = folder + "\\*";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(files.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            DeleteFileA((folder + "\\" + found.cFileName).c_str());
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    CreateDirectoryA(folder.c_str(), NULL);
+    return folder;
+}
+
+// The page (a child dialog of the window) that holds the control `id`.
+HWND PageWith(HWND window, int id)
+{
+    struct Search {
+        int id;
+        HWND page;
+    } search{id, NULL};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lp) -> BOOL {
+            Search& s = *reinterpret_cast<Search*>(lp);
+            if (GetDlgItem(child, s.id) != NULL && IsWindowVisible(child)) {
+                s.page = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.page;
+}
+
+// The cells of a page's column list as the user reads them: "a|b,c|d".
+std::string Cells(HWND page, int listId, int columns)
+{
+    CColoredListCtrl* list = dynamic_cast<CColoredListCtrl*>(CWnd::FromHandlePermanent(GetDlgItem(page, listId)));
+    if (list == nullptr)
+        return "(no list)";
+    std::string out;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        out += row ? "," : "";
+        for (int col = 0; col < columns; ++col) {
+            CString text;
+            DWORD clr, clrSel;
+            bool bold;
+            list->GetColoredItem(row, col, text, clr, clrSel, bold);
+            out += (col ? "|" : "") + std::string(static_cast<const char*>(text));
+        }
+    }
+    return out;
+}
+
+void SelectRow(HWND page, int listId, int row)
+{
+    HWND list = GetDlgItem(page, listId);
+    LVITEMA item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    Pump(100);
+}
+
+// Sets one column of a column page (type by index, length as typed) and applies it.
+void SetColumn(HWND page, int listId, int row, int typeId, int type, int lengthId, const char* length, int applyId)
+{
+    SelectRow(page, listId, row);
+    Dialog d(page);
+    if (typeId != 0)
+        d.Select(typeId, type);
+    if (length != nullptr)
+        d.SetText(lengthId, length);
+    d.Press(applyId);
+    Pump(200);
+}
+
+// The output kind as a user picks it from the list.
+void PickOutputKind(Dialog& window, int kind)
+{
+    window.Select(IDC_OUTPUT_FORMAT, kind);
+    Pump(300);
+}
+
+// Types a file into a location field and leaves it, as a user does.
+void EnterFile(Dialog& window, int fieldId, const std::string& path)
+{
+    ::SetFocus(window.Item(fieldId));
+    window.SetText(fieldId, path);
+    ::SetFocus(window.Item(IDC_OUTPUT_FORMAT));
+    Pump(400);
+}
+
+// Presses "Konvertieren" and waits until the run is over.
+void Convert(Dialog& window)
+{
+    window.Press(IDC_CONVERT);
+    Pump(300);
+    EXPECT_TRUE(WaitUntil([&] { return window.IsEnabled(IDC_CONVERT); }, 60000)) << "the run did not end";
+    Pump(200);
+}
+
+// Opens the program's window on the project in `folder` and runs `script` on
+// it once it is up; the script leaves it open, the driver closes it.
+void WithWindow(const std::string& folder, const std::function<void(Dialog&)>& script)
+{
+    theApp.SetProjectFolder(CQoString(folder.c_str()));
+    qotest::DialogDriver driver;
+    driver.SetTimeout(2000);
+    driver.Expect([&](Dialog& window) {
+        script(window);
+        // The program's main window ends the program's loop when it goes;
+        // the next test opens another.
+        theApp.m_pMainWnd = NULL;
+        window.Press(IDCANCEL);
+    });
+    CMainDlg dialog;
+    theApp.m_pMainWnd = &dialog;
+    const INT_PTR result = dialog.DoModal();
+    theApp.m_pMainWnd = NULL;
+    EXPECT_EQ(IDCANCEL, result) << "error " << GetLastError();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(0, driver.Unanswered());
+}
+
+const char kCustomers[] = "Name;Ort;PLZ\r\nM\xFCller;K\xF6ln;50667\r\nSchmidt;Br\xFChl;50321\r\n";
+
+TEST(MainWindow, EachOutputKindKeepsItsSettingsInTheWindowAndInTheProject)
+{
+    const std::string folder = NewProject("kinds");
+    WriteFile(folder + "\\kunden.csv", kCustomers);
+    WriteFile(folder + "\\qoconvert.ini",
+              "[Eingabe]\r\nDatei=kunden.csv\r\nFormat=0\r\n[Ausgabe]\r\nDatei=kunden.dbf\r\nFormat=2\r\n");
+
+    WithWindow(folder, [&](Dialog& window) {
+        HWND dbase = PageWith(window.Hwnd(), IDC_OUTDBF_LIST);
+        ASSERT_NE(HWND(NULL), dbase);
+        SetColumn(dbase, IDC_OUTDBF_LIST, 0, 0, 0, IDC_OUTDBF_FIELDLEN, "20", IDC_OUTDBF_APPLY);
+        SetColumn(dbase, IDC_OUTDBF_LIST, 2, IDC_OUTDBF_TYPE, 1, 0, nullptr, IDC_OUTDBF_APPLY);
+        const std::string dbaseCells = Cells(dbase, IDC_OUTDBF_LIST, 3);
+        EXPECT_EQ("Name|Text|20", dbaseCells.substr(0, dbaseCells.find(',')));
+        EXPECT_NE(std::string::npos, dbaseCells.find("PLZ|numerisch"));
+
+        PickOutputKind(window, 1);   // fixed length
+        HWND fixed = PageWith(window.Hwnd(), IDC_OUTFIX_LIST);
+        ASSERT_NE(HWND(NULL), fixed);
+        SetColumn(fixed, IDC_OUTFIX_LIST, 1, 0, 0, IDC_OUTFIX_FIELDLEN, "7", IDC_OUTFIX_APPLY);
+        const std::string fixedCells = Cells(fixed, IDC_OUTFIX_LIST, 3);
+        EXPECT_NE(std::string::npos, fixedCells.find("Ort|30|7")) << fixedCells;
+
+        PickOutputKind(window, 2);   // dBase again: as the user left it
+        EXPECT_EQ(dbaseCells, Cells(PageWith(window.Hwnd(), IDC_OUTDBF_LIST), IDC_OUTDBF_LIST, 3));
+        PickOutputKind(window, 1);
+        EXPECT_EQ(fixedCells, Cells(PageWith(window.Hwnd(), IDC_OUTFIX_LIST), IDC_OUTFIX_LIST, 3));
+        PickOutputKind(window, 2);
+        Convert(window);
+    });
+
+    // The project keeps both, and the kind it converts stays in the section
+    // every earlier reader of a project knows.
+    CQoConfigFile project;
+    ASSERT_TRUE(project.Open((folder + "\\qoconvert.ini").c_str()));
+    EXPECT_TRUE(project.HasSection("Ausgabefilter"));
+    std::string dbaseCells, fixedCells;
+    WithWindow(folder, [&](Dialog& window) {
+        dbaseCells = Cells(PageWith(window.Hwnd(), IDC_OUTDBF_LIST), IDC_OUTDBF_LIST, 3);
+        PickOutputKind(window, 1);
+        fixedCells = Cells(PageWith(window.Hwnd(), IDC_OUTFIX_LIST), IDC_OUTFIX_LIST, 3);
+    });
+    EXPECT_EQ("Name|Text|20", dbaseCells.substr(0, dbaseCells.find(',')));
+    EXPECT_NE(std::string::npos, dbaseCells.find("PLZ|numerisch"));
+    EXPECT_NE(std::string::npos, fixedCells.find("Ort|30|7")) << fixedCells;
+}
+
+// A dBase file's fields as "NAME:C/16.0" and its records' bytes, read by hand.
+struct DbaseFile {
+    std::vector<std::string> fields;
+    std::vector<std::string> records;
+};
+
+DbaseFile ReadDbase(const std::string& path)
+{
+    DbaseFile out;
+    const std::string bytes = ReadFile(path);
+    if (bytes.size() < 32)
+        return out;
+    const auto u8 = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const std::size_t count = u8(4) | u8(5) << 8 | u8(6) << 16 | std::size_t(u8(7)) << 24;
+    const std::size_t header = u8(8) | u8(9) << 8, length = u8(10) | u8(11) << 8;
+    for (std::size_t at = 32; at + 32 <= header && bytes[at] != '\x0D'; at += 32)
+        out.fields.push_back(std::string(bytes.c_str() + at) + ":" + bytes[at + 11] + "/" + std::to_string(u8(at + 16)) +
+                             "." + std::to_string(u8(at + 17)));
+    for (std::size_t r = 0; r < count && header + (r + 1) * length <= bytes.size(); ++r)
+        out.records.push_back(bytes.substr(header + r * length, length));
+    return out;
+}
+
+TEST(MainWindow, DbaseFieldsAreSizedToTheRecordsAndKeepTheirDecimals)
+{
+    const std::string folder = NewProject("dbase");
+    WriteFile(folder + "\\betraege.csv", "Nr;Name;Betrag\r\n1;M\xFCller;1.1\r\n2;Schmidt-Rottluff;22.75\r\n");
+    WriteFile(folder + "\\qoconvert.ini",
+              "[Eingabe]\r\nDatei=betraege.csv\r\nFormat=0\r\n[Ausgabe]\r\nDatei=betraege.dbf\r\nFormat=2\r\n");
+    WithWindow(folder, [&](Dialog& window) {
+        HWND dbase = PageWith(window.Hwnd(), IDC_OUTDBF_LIST);
+        ASSERT_NE(HWND(NULL), dbase);
+        EXPECT_EQ("Nr|Text|1,Name|Text|16,Betrag|Text|5", Cells(dbase, IDC_OUTDBF_LIST, 3));
+        SetColumn(dbase, IDC_OUTDBF_LIST, 2, IDC_OUTDBF_TYPE, 1, 0, nullptr, IDC_OUTDBF_APPLY);
+        Convert(window);
+    });
+    const DbaseFile file = ReadDbase(folder + "\\betraege.dbf");
+    ASSERT_EQ(3u, file.fields.size());
+    EXPECT_EQ("NR:C/1.0", file.fields[0]);
+    EXPECT_EQ("NAME:C/16.0", file.fields[1]);
+    // The page's eight places before the point stay, the decimals come on top.
+    EXPECT_EQ("BETRAG:N/10.2", file.fields[2]);
+    ASSERT_EQ(2u, file.records.size());
+    // Deletion flag, the fields right after each other; text in DOS 850.
+    EXPECT_EQ(std::string(" 1") + "M\x81ller          " + "      1.10", file.records[0]);
+    EXPECT_EQ(std::string(" 2") + "Schmidt-Rottluff" + "     22.75", file.records[1]);
+}
+
+// Past the sample a value may have more decimals than its field was given:
+// the run stops with the field named rather than round it.
+TEST(DbaseOutput, AValueWithMoreDecimalsThanItsFieldIsRefusedWithTheFieldNamed)
+{
+    CJobOutput output;
+    output.SetKind(CJobOutput::kindDbase);
+    std::unique_ptr<CQoOutputFilter> filter = output.NewFilter();
+    CQoOutputFilterDbase& dbase = dynamic_cast<CQoOutputFilterDbase&>(*filter);
+    CQoArray<CDbaseField> fields;
+    fields.Add(CDbaseField("BETRAG", 'N', 10, 2));
+    dbase.SetFieldDescs(&fields);
+    dbase.InitRow();
+    for (const char* fits : {"1.1", "22,75", "3.500", "-4", ""})
+        EXPECT_NO_THROW(dbase.Value(0, CQoString(fits))) << fits;
+    try {
+        dbase.Value(0, CQoString("1.125"));
+        ADD_FAILURE() << "1.125 went into a field of 2 decimals";
+    } catch (const CQoException& e) {
+        EXPECT_NE(std::string::npos, std::string(e.Message()).find("'BETRAG'")) << e.Message();
+    }
+}
+
+// Lines starting with '#' before the first line of data.
+int LeadingComments(const std::string& bytes)
+{
+    int lines = 0;
+    for (std::size_t at = 0; at < bytes.size() && bytes[at] == '#'; ++lines) {
+        at = bytes.find('\n', at);
+        at = at == std::string::npos ? bytes.size() : at + 1;
+    }
+    return lines;
+}
+
+std::string Utf8ToWindows1252(const std::string& utf8)
+{
+    const int wide = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), NULL, 0);
+    std::wstring text(std::size_t(wide), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &text[0], wide);
+    const int narrow = WideCharToMultiByte(1252, 0, text.data(), wide, NULL, 0, NULL, NULL);
+    std::string out(std::size_t(narrow), '\0');
+    WideCharToMultiByte(1252, 0, text.data(), wide, &out[0], narrow, NULL, NULL);
+    return out;
+}
+
+TEST(MainWindow, APickedTextFileComesWithWhatItsFirstLinesTell)
+{
+    const std::string folder = NewProject("guess");
+    const std::string zones = "Z:\\usr\\share\\zoneinfo\\";
+    const std::string countries = ReadFile(zones + "iso3166.tab");
+    ASSERT_NE(std::string::npos, countries.find("\xC3\x85land")) << "iso3166.tab is UTF-8";
+    WriteFile(folder + "\\iso3166-1252.tab", Utf8ToWindows1252(countries));
+
+    struct Case {
+        std::string file;
+        const char* delimiter;   // as the page shows it
+        const char* encloser;
+        bool names;
+        const char* charset;
+    } const cases[] = {
+        {"Z:\\usr\\share\\distro-info\\debian.csv", ",", "", true, "Windows Ansi"},
+        {zones + "zone.tab", "[TAB]", "", false, "Windows Ansi"},
+        {zones + "iso3166.tab", "[TAB]", "", false, "UTF-8"},
+        {folder + "\\iso3166-1252.tab", "[TAB]", "", false, "Windows Ansi"},
+    };
+    WithWindow(folder, [&](Dialog& window) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            EnterFile(window, IDC_INPUT_FILE, c.file);
+            HWND page = PageWith(window.Hwnd(), IDC_TEXTVAR_DELIMITER);
+            ASSERT_NE(HWND(NULL), page);
+            Dialog shown(page);
+            EXPECT_EQ(c.delimiter, shown.Text(IDC_TEXTVAR_DELIMITER));
+            EXPECT_EQ(c.encloser, shown.Text(IDC_TEXTVAR_ENCLOSER));
+            EXPECT_EQ(std::to_string(LeadingComments(ReadFile(c.file))), shown.Text(IDC_TEXTVAR_SKIP));
+            EXPECT_EQ(c.names, shown.IsChecked(IDC_TEXTVAR_FIRST_NAMES));
+            EXPECT_EQ(c.charset, shown.Text(IDC_TEXTVAR_CHARSET));
+        }
+    });
+}
+
+// The user's application data: a folder of the test's own, so that what the
+// window remembers starts empty and is read where the test can see it.
+std::string FreshAppData(const std::string& name)
+{
+    const std::string folder = NewProject("appdata-" + name);
+    const std::string memory = folder + "\\qoconvert";
+    DeleteFileA((memory + "\\fenster.ini").c_str());
+    SetEnvironmentVariableA("APPDATA", folder.c_str());
+    return memory + "\\fenster.ini";
+}
+
+CRect ClientRectOf(HWND window, HWND control)
+{
+    CRect rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::string Place(const CRect& rect, int dx = 0, int dy = 0)
+{
+    return std::to_string(rect.left + dx) + "," + std::to_string(rect.top + dy) + " " + std::to_string(rect.Width()) +
+           "x" + std::to_string(rect.Height());
+}
+
+HWND Preview(HWND window)
+{
+    return GetDlgItem(PageWith(window, IDC_TEXTVAR_PREVIEW), IDC_TEXTVAR_PREVIEW);
+}
+
+TEST(MainWindow, GrowsWithItsFrameAndOpensAgainAtTheSizeTheUserGaveIt)
+{
+    FreshAppData("size");
+    const std::string folder = NewProject("size");
+    WriteFile(folder + "\\kunden.csv", kCustomers);
+    WriteFile(folder + "\\qoconvert.ini",
+              "[Eingabe]\r\nDatei=kunden.csv\r\nFormat=0\r\n[Ausgabe]\r\nDatei=kunden.txt\r\nFormat=0\r\n");
+    CRect grown, grownPreview;
+    WithWindow(folder, [&](Dialog& window) {
+        HWND w = window.Hwnd();
+        EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_THICKFRAME);
+        CRect outer;
+        GetWindowRect(w, &outer);
+        const CRect preview = ClientRectOf(w, Preview(w));
+        const CRect convert = ClientRectOf(w, window.Item(IDC_CONVERT));
+        const CRect input = ClientRectOf(w, window.Item(IDC_INPUT_FILE));
+        const CRect kind = ClientRectOf(w, window.Item(IDC_OUTPUT_FORMAT));
+
+        // Within the screen of the test session.
+        SetWindowPos(w, NULL, 0, 0, outer.Width() + 100, outer.Height() + 200, SWP_NOMOVE | SWP_NOZORDER);
+        Pump(200);
+        // The previews take the room; the fields keep their places and
+        // sizes, the output side's moving along with it.
+        CRect previewGrown = preview;
+        previewGrown.right += 50;
+        previewGrown.bottom += 200;
+        EXPECT_EQ(Place(previewGrown), Place(ClientRectOf(w, Preview(w))));
+        EXPECT_EQ(Place(convert, 100, 200), Place(ClientRectOf(w, window.Item(IDC_CONVERT))));
+        EXPECT_EQ(Place(input), Place(ClientRectOf(w, window.Item(IDC_INPUT_FILE))));
+        EXPECT_EQ(Place(kind, 50, 0), Place(ClientRectOf(w, window.Item(IDC_OUTPUT_FORMAT))));
+        // Smaller than its layout it does not get.
+        MINMAXINFO limits = {};
+        SendMessageA(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        EXPECT_EQ(outer.Width(), limits.ptMinTrackSize.x);
+        EXPECT_EQ(outer.Height(), limits.ptMinTrackSize.y);
+
+        // The picture is taken from the screen: the whole window on it.
+        SetWindowPos(w, NULL, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        qotest::BringToFront(w);
+        Pump(300);
+        qotest::CaptureWindow(w, qotest::CapturePath("qoconvert-resized.png").c_str());
+        GetWindowRect(w, &grown);
+        grownPreview = ClientRectOf(w, Preview(w));
+    });
+    WithWindow(folder, [&](Dialog& window) {
+        CRect outer;
+        GetWindowRect(window.Hwnd(), &outer);
+        EXPECT_EQ(Place(grown, -grown.left, -grown.top), Place(outer, -outer.left, -outer.top));
+        // Laid out for that size, not merely framed by it.
+        EXPECT_EQ(Place(grownPreview), Place(ClientRectOf(window.Hwnd(), Preview(window.Hwnd()))));
+    });
+}
+
+// What a drop from the shell sends: the files in a DROPFILES block and the
+// point of the drop in the window's client area.
+void DropFile(HWND window, HWND on, const std::string& path)
+{
+    const CRect rect = ClientRectOf(window, on);
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + path.size() + 2);
+    DROPFILES* files = static_cast<DROPFILES*>(GlobalLock(block));
+    files->pFiles = sizeof(DROPFILES);
+    files->pt.x = rect.CenterPoint().x;
+    files->pt.y = rect.CenterPoint().y;
+    files->fNC = FALSE;
+    files->fWide = FALSE;
+    memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), path.c_str(), path.size() + 1);
+    GlobalUnlock(block);
+    SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+    Pump(400);
+}
+
+TEST(MainWindow, TakesFilesDroppedOnItsSidesAndRemembersTheirFolder)
+{
+    const std::string memory = FreshAppData("drop");
+    const std::string folder = NewProject("drop");
+    WriteFile(folder + "\\ziel.txt", "");
+    const std::string debian = "Z:\\usr\\share\\distro-info\\debian.csv";
+    WithWindow(folder, [&](Dialog& window) {
+        EXPECT_TRUE(GetWindowLongA(window.Hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+        DropFile(window.Hwnd(), window.Item(IDC_INPUT_FILE), debian);
+        EXPECT_EQ(debian, window.Text(IDC_INPUT_FILE));
+        EXPECT_EQ(",", Dialog(PageWith(window.Hwnd(), IDC_TEXTVAR_DELIMITER)).Text(IDC_TEXTVAR_DELIMITER));
+        DropFile(window.Hwnd(), window.Item(IDC_OUTPUT_FILE), folder + "\\ziel.txt");
+        EXPECT_EQ(folder + "\\ziel.txt", window.Text(IDC_OUTPUT_FILE));
+        EXPECT_EQ(debian, window.Text(IDC_INPUT_FILE));
+    });
+    CQoConfigFile remembered;
+    ASSERT_TRUE(remembered.Open(memory.c_str()));
+    CQoString last;
+    EXPECT_TRUE(remembered.GetValue("Dateien", "Ordner", last));
+    EXPECT_EQ(folder, std::string(last.GetString()));
+}
+
+TEST(MainWindow, ListsTheProjectsLastOpenedAndOpensOneOfThem)
+{
+    FreshAppData("recent");
+    const std::string first = NewProject("recent-a"), second = NewProject("recent-b");
+    WithWindow(first, [](Dialog&) {});
+    WithWindow(second, [&](Dialog& window) {
+        EXPECT_EQ(second, window.Text(IDC_PROJECT));
+        qotest::MenuDriver menus;
+        menus.Expect([&](qotest::Menu& menu) {
+            const std::vector<std::string> labels = menu.Labels();
+            ASSERT_EQ(2u, labels.size());
+            EXPECT_EQ("1  " + second, labels[0]);
+            EXPECT_EQ("2  " + first, labels[1]);
+            menu.ChooseLabel(labels[1]);
+        });
+        window.Press(IDC_PROJECT_RECENT);
+        EXPECT_TRUE(WaitUntil([&] { return menus.Done(); }, 5000));
+        Pump(300);
+        EXPECT_EQ(first, window.Text(IDC_PROJECT));
+    });
+}
+
+// Alt and a letter, real keys read by the program's loop.
+void AltKey(WORD vk)
+{
+    qotest::InjectKey(VK_MENU, true);
+    qotest::InjectKey(vk, true);
+    qotest::InjectKey(vk, false);
+    qotest::InjectKey(VK_MENU, false);
+    Pump(300);
+}
+
+// The letters after '&' in a text ("" when it has none).
+std::string Mnemonic(const std::string& text)
+{
+    for (std::size_t at = 0; at + 1 < text.size(); ++at)
+        if (text[at] == '&') {
+            if (text[at + 1] != '&')
+                return std::string(1, char(toupper(static_cast<unsigned char>(text[at + 1]))));
+            ++at;
+        }
+    return "";
+}
+
+TEST(MainWindow, EveryFieldAndButtonHasAKeyOfItsOwn)
+{
+    FreshAppData("keys");
+    const std::string folder = NewProject("keys");
+    WriteFile(folder + "\\kunden.csv", kCustomers);
+    WriteFile(folder + "\\qoconvert.ini",
+              "[Eingabe]\r\nDatei=kunden.csv\r\nFormat=0\r\n[Ausgabe]\r\nDatei=kunden.txt\r\nFormat=0\r\n");
+    WithWindow(folder, [&](Dialog& window) {
+        // One letter is one control, across the window and both pages.
+        std::map<std::string, std::string> owners;
+        EnumChildWindows(
+            window.Hwnd(),
+            [](HWND child, LPARAM lp) -> BOOL {
+                auto& seen = *reinterpret_cast<std::map<std::string, std::string>*>(lp);
+                const std::string text = qotest::WindowText(child);
+                const std::string key = Mnemonic(text);
+                if (key.empty() || !IsWindowVisible(child))
+                    return TRUE;
+                // The two delimited pages are the library's: each names its own
+                // Trennzeichen, Begrenzer and Escape.
+                const bool page = GetParent(child) != GetAncestor(child, GA_ROOT);
+                auto known = seen.find(key);
+                if (known != seen.end() && !(page && known->second.rfind("page:", 0) == 0))
+                    ADD_FAILURE() << "Alt+" << key << ": '" << known->second << "' and '" << text << "'";
+                seen[key] = (page ? "page:" : "") + text;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&owners));
+        for (const char* action : {"K&onvertieren", "Bee&nden", "&Zuletzt...", "&Spalten..."})
+            EXPECT_NE(owners.end(), owners.find(Mnemonic(action))) << action;
+
+        // Real keys: Alt and the letter reach the field of a label.
+        qotest::BringToFront(window.Hwnd());
+        const std::pair<WORD, int> keys[] = {{'D', IDC_INPUT_FILE}, {'I', IDC_OUTPUT_FILE}, {'R', IDC_OUTPUT_FORMAT},
+                                             {'A', IDC_INPUT_KIND}};
+        for (const auto& key : keys) {
+            AltKey(key.first);
+            HWND focus = GetFocus();
+            EXPECT_TRUE(focus == window.Item(key.second) || GetParent(focus) == window.Item(key.second))
+                << "Alt+" << char(key.first);
+        }
+        // Alt+O converts.
+        AltKey('O');
+        EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesA((folder + "\\kunden.txt").c_str()) !=
+                                                 INVALID_FILE_ATTRIBUTES; },
+                                    30000));
+        EXPECT_TRUE(WaitUntil([&] { return window.IsEnabled(IDC_CONVERT); }, 30000));
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!AfxWinInit(::GetModuleHandle(NULL), NULL, ::GetCommandLine(), SW_SHOW))
+        return 1;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
