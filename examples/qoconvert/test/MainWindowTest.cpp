@@ -163,9 +163,21 @@ void EnterFile(Dialog& window, int fieldId, const std::string& path)
     Pump(400);
 }
 
-// Presses "Konvertieren" and waits until the run is over.
+qotest::DialogDriver* g_driver = nullptr;   // the driver of the open window
+
+// After a run that converted, the window shows its summary: closed here.
+void ExpectSummary()
+{
+    g_driver->Expect([](Dialog& summary) {
+        EXPECT_EQ("Ergebnis der Konvertierung", summary.Title());
+        summary.Press(IDOK);
+    });
+}
+
+// Presses "Konvertieren" and waits until the run is over (it converts).
 void Convert(Dialog& window)
 {
+    ExpectSummary();
     window.Press(IDC_CONVERT);
     Pump(300);
     EXPECT_TRUE(WaitUntil([&] { return window.IsEnabled(IDC_CONVERT); }, 60000)) << "the run did not end";
@@ -178,6 +190,7 @@ void WithWindow(const std::string& folder, const std::function<void(Dialog&)>& s
 {
     theApp.SetProjectFolder(CQoString(folder.c_str()));
     qotest::DialogDriver driver;
+    g_driver = &driver;
     driver.SetTimeout(2000);
     driver.Expect([&](Dialog& window) {
         script(window);
@@ -193,6 +206,7 @@ void WithWindow(const std::string& folder, const std::function<void(Dialog&)>& s
     EXPECT_EQ(IDCANCEL, result) << "error " << GetLastError();
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(0, driver.Unanswered());
+    g_driver = nullptr;
 }
 
 const char kCustomers[] = "Name;Ort;PLZ\r\nM\xFCller;K\xF6ln;50667\r\nSchmidt;Br\xFChl;50321\r\n";
@@ -581,6 +595,7 @@ TEST(MainWindow, EveryFieldAndButtonHasAKeyOfItsOwn)
                 << "Alt+" << char(key.first);
         }
         // Alt+O converts.
+        ExpectSummary();
         AltKey('O');
         EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesA((folder + "\\kunden.txt").c_str()) !=
                                                  INVALID_FILE_ATTRIBUTES; },
