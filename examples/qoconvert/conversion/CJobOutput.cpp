@@ -28,23 +28,6 @@ const CJobSide::Kind kKinds[] = {
     {"ODBC-Datenquelle", CJobSide::inOdbcSource, -1, "", nullptr, "ODBC"},
 };
 
-// The ODBC output keeps only its column names in a project; a table's
-// columns are kept in the keys of the file-database output, so that types,
-// lengths and indexes set on its page are not lost.
-void TransferColumns(CQoOutputFilterDB& from, CQoOutputFilterDB& to)
-{
-    to.SetTableName(from.GetTableName());
-    to.NumCols(from.NumCols());
-    CQoString name;
-    for (int c = 0; c < from.NumCols(); ++c) {
-        from.GetColumnName(c, name);
-        to.ColumnName(c, name);
-        to.SetType(c, from.GetType(c));
-        to.SetLength(c, from.GetLength(c));
-        to.SetIndexed(c, from.GetIndexed(c));
-    }
-}
-
 // How a number is written: digits before and after its decimal point (a
 // point or a comma); false for a value that is no number (the dBase filter
 // names that one itself).
@@ -121,11 +104,8 @@ std::unique_ptr<CQoOutputFilter> CJobOutput::NewFilter() const
     switch (KindIndex()) {
     case kindOdbc: {
         std::unique_ptr<CQoOutputFilterODBC> odbc(new CQoOutputFilterODBC);
-        if (stored) {
-            CQoOutputFilterDao columns;
-            columns.ReadConfig(settings, m_filterSection);
-            TransferColumns(columns, *odbc);
-        }
+        if (stored)
+            odbc->ReadConfig(settings, m_filterSection);
         odbc->SetTableName(table);
         return std::move(odbc);
     }
@@ -282,13 +262,7 @@ void CJobOutput::Open(CQoOutputFilter& filter, CQoFile* file) const
 void CJobOutput::TakeSettings(CQoOutputFilter& filter)
 {
     CQoConfigFile& settings = NewSettings();
-    if (CQoOutputFilterODBC* odbc = dynamic_cast<CQoOutputFilterODBC*>(&filter)) {
-        CQoOutputFilterDao columns;
-        TransferColumns(*odbc, columns);
-        columns.WriteConfig(settings, m_filterSection);
-    } else {
-        filter.WriteConfig(settings, m_filterSection);
-    }
+    filter.WriteConfig(settings, m_filterSection);
     if (CQoOutputFilterDB* database = dynamic_cast<CQoOutputFilterDB*>(&filter))
         table = database->GetTableName();
 }

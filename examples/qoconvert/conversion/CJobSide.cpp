@@ -1,5 +1,7 @@
 #include "CJobSide.h"
 
+#include <QoCharSetChoices.h>
+
 #include <CQoException.h>
 #include <CQoFile.h>
 #include <QoSqlName.h>
@@ -89,10 +91,16 @@ void CJobSide::Read(const CQoConfigFile& config)
         // silently: the converted file would be wrong without a word.
         int value = -1;
         if (!config.GetValue(m_section, "Zeichensatz", value) || value < charsetAnsi || value > charsetUtf16) {
-            CQoString message;
-            message.Format("Unbekannter Zeichensatz '%s' in [%s] (erlaubt: 0 Windows Ansi, 1 DOS Ascii, 2 Ansi/Ascii, "
-                           "3 UTF-8, 4 UTF-16).",
-                           (const char*)text, m_section);
+            CQoString message, allowed;
+            int count = 0;
+            const QoCharSetChoice* choices = QoCharSetChoices(count);
+            for (int i = 0; i < count; ++i) {
+                CQoString one;
+                one.Format("%s%d %s", i ? ", " : "", i, choices[i].name);
+                allowed += one;
+            }
+            message.Format("Unbekannter Zeichensatz '%s' in [%s] (erlaubt: %s).", (const char*)text, m_section,
+                           (const char*)allowed);
             CQoException::Throw(message, "Zeichensatz");
         }
         charset = value;

@@ -368,10 +368,8 @@ extern "C" __declspec(dllexport) int QoMain(int argc, char** argv)
         _theLog << "qoconvert_run: " << (const char*)problem << CQoLog::endl;
         return qoConvertUsage;
     }
-    if (args.batch) {
-        QoBatchMessageBoxSetMode(true);
-        CQoInterActive::SetQuiet(true);
-    }
+    if (args.batch)
+        QoBatchMessageBoxSetMode(true);   // the family's one batch switch
     _theLog.Open(CJobSide::InFolder(args.folder, "qoconvert.log"));
     CQoErrorDlg::AddMessage(kErrorConversion, "Die Konvertierung ist fehlgeschlagen.");
     _theLog << "Konvertierung von " << (const char*)args.folder << (args.batch ? " (Batch)" : "") << CQoLog::endl;

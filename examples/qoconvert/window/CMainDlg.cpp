@@ -2,6 +2,7 @@
 
 #include <afxdlgs.h>
 
+#include <CColoredInputFilterListCtrl.h>
 #include <CDirectoryChooser.h>
 #include <CInputFilterConfig.h>
 #include <COutputFilterConfigDao.h>
@@ -105,7 +106,7 @@ const char* LocationLabel(const CJobSide& side, bool output)
 
 CMainDlg::CMainDlg(CWnd* pParent)
     : CDialog(IDD, pParent), m_hCancel(NULL), m_llInputSize(-1), m_bCloseWhenDone(false),
-      m_bRebuilding(false), m_preview(1000)
+      m_bRebuilding(false), m_preview(CColoredInputFilterListCtrl::kMaxRows)
 {
 }
 

@@ -94,8 +94,7 @@ BOOL CQoConvertApp::InitInstance()
     _theLog << "qoconvert gestartet, Projekt " << (const char*)m_projectFolder
             << (m_batch ? " (Batch)" : "") << CQoLog::endl;
 
-    QoBatchMessageBoxSetMode(m_batch);
-    CQoInterActive::SetQuiet(m_batch);
+    QoBatchMessageBoxSetMode(m_batch);   // the family's one batch switch
     if (m_batch) {
         m_exitCode = RunBatch();
         return FALSE;  // no window, no message loop
