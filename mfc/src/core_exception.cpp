@@ -80,10 +80,10 @@ LPCSTR CSimpleException::GetMessageText() const { return NULL; }
   class_name::class_name(BOOL bAutoDelete) : CSimpleException(bAutoDelete) {} \
   LPCSTR class_name::GetMessageText() const { return text; }
 
-QO_SIMPLE_EXCEPTION(CMemoryException, "Nicht genügend Arbeitsspeicher.")
-QO_SIMPLE_EXCEPTION(CNotSupportedException, "Dieser Vorgang wird nicht unterstützt.")
-QO_SIMPLE_EXCEPTION(CInvalidArgException, "Ungültiges Argument.")
-QO_SIMPLE_EXCEPTION(CResourceException, "Eine benötigte Ressource ist nicht verfügbar.")
+QO_SIMPLE_EXCEPTION(CMemoryException, "Nicht gen\xFCgend Arbeitsspeicher.")
+QO_SIMPLE_EXCEPTION(CNotSupportedException, "Dieser Vorgang wird nicht unterst\xFCtzt.")
+QO_SIMPLE_EXCEPTION(CInvalidArgException, "Ung\xFCltiges Argument.")
+QO_SIMPLE_EXCEPTION(CResourceException, "Eine ben\xF6tigte Ressource ist nicht verf\xFCgbar.")
 // The user has already been told why the operation stopped.
 QO_SIMPLE_EXCEPTION(CUserException, NULL)
 
@@ -115,12 +115,12 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHe
   switch (m_cause) {
   case none: lpszFormat = "Beim Zugriff auf die Datei %1 ist kein Fehler aufgetreten."; break;
   case fileNotFound: lpszFormat = "Die Datei %1 wurde nicht gefunden."; break;
-  case badPath: lpszFormat = "Der Pfad der Datei %1 ist ungültig."; break;
+  case badPath: lpszFormat = "Der Pfad der Datei %1 ist ung\xFCltig."; break;
   case tooManyOpenFiles:
-    lpszFormat = "Die Datei %1 konnte nicht geöffnet werden, weil zu viele Dateien geöffnet sind.";
+    lpszFormat = "Die Datei %1 konnte nicht ge\xF6" "ffnet werden, weil zu viele Dateien ge\xF6" "ffnet sind.";
     break;
   case accessDenied: lpszFormat = "Der Zugriff auf die Datei %1 wurde verweigert."; break;
-  case invalidFile: lpszFormat = "Für die Datei %1 wurde ein ungültiges Dateihandle verwendet."; break;
+  case invalidFile: lpszFormat = "F\xFCr die Datei %1 wurde ein ung\xFCltiges Dateihandle verwendet."; break;
   case removeCurrentDir:
     lpszFormat = "Das Verzeichnis %1 kann nicht entfernt werden, weil es das aktuelle Verzeichnis ist.";
     break;
@@ -133,8 +133,8 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHe
     lpszFormat = "Die Datei %1 wird von einem anderen Programm verwendet (Freigabeverletzung).";
     break;
   case lockViolation: lpszFormat = "Ein Bereich der Datei %1 ist gesperrt (Sperrverletzung)."; break;
-  case diskFull: lpszFormat = "Der Datenträger ist voll; die Datei %1 konnte nicht geschrieben werden."; break;
-  case endOfFile: lpszFormat = "Beim Lesen der Datei %1 wurde das Dateiende überschritten."; break;
+  case diskFull: lpszFormat = "Der Datentr\xE4ger ist voll; die Datei %1 konnte nicht geschrieben werden."; break;
+  case endOfFile: lpszFormat = "Beim Lesen der Datei %1 wurde das Dateiende \xFC" "berschritten."; break;
   default: lpszFormat = "Beim Zugriff auf die Datei %1 ist ein unbekannter Fehler aufgetreten."; break;
   }
   LPCSTR lpszName = m_strFileName.IsEmpty() ? "(ohne Namen)" : (LPCSTR)m_strFileName;

@@ -53,7 +53,7 @@ void Cursor::Execute() {
     m_engine.db.Check(SQLExecDirect(m_hstmt, (SQLCHAR*)sql.data(), (SQLINTEGER)sql.size()), m_hstmt, "SQLExecDirect");
     SQLSMALLINT nCols = 0;
     m_engine.db.Check(SQLNumResultCols(m_hstmt, &nCols), m_hstmt, "SQLNumResultCols");
-    if (nCols < 0 || nCols > qodb::kMaxColumns) Throw(3000, "Der ODBC-Treiber meldet eine ungültige Spaltenzahl.");
+    if (nCols < 0 || nCols > qodb::kMaxColumns) Throw(3000, "Der ODBC-Treiber meldet eine ung\xFCltige Spaltenzahl.");
     if (!m_columns.empty() && (size_t)nCols != m_columns.size())
       Throw(3000, "Der ODBC-Treiber meldet eine andere Spaltenzahl als zuvor.");
     if (m_columns.empty()) {
@@ -161,11 +161,11 @@ void Cursor::ReadValue(SQLUSMALLINT nColumn, Value& value) {
       if (!bMore && !bBinary)
         nPiece = (SQLLEN)(wcsnlen((const WCHAR*)buffer.data(), (size_t)nRoom / sizeof(WCHAR)) * sizeof(WCHAR));
     } else {
-      Throw(3000, "Der ODBC-Treiber hat eine ungültige Länge eines Werts gemeldet.");
+      Throw(3000, "Der ODBC-Treiber hat eine ung\xFCltige L\xE4nge eines Werts gemeldet.");
     }
     if ((SQLLEN)bytes.size() + nPiece > qodb::kMaxValueBytes) {
       CString strError;
-      strError.Format("Ein Wert der Spalte %u ist länger als %ld MB und wird nicht gelesen.", (unsigned)nColumn,
+      strError.Format("Ein Wert der Spalte %u ist l\xE4nger als %ld MB und wird nicht gelesen.", (unsigned)nColumn,
                       (long)(qodb::kMaxValueBytes >> 20));
       Throw(3000, strError);
     }

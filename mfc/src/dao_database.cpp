@@ -137,9 +137,9 @@ ProbeResult Probe(LPCTSTR lpszName, int* pnJetVersion = NULL) {
 // the driver wait, an overlong one is cut by it).
 void CheckPath(LPCTSTR lpszName) {
   if (lpszName == NULL || *lpszName == '\0') ThrowInvalidPath(lpszName, "es ist kein Dateiname angegeben.");
-  if (strlen(lpszName) >= MAX_PATH) ThrowInvalidPath(lpszName, "der Pfad ist länger als 259 Zeichen.");
+  if (strlen(lpszName) >= MAX_PATH) ThrowInvalidPath(lpszName, "der Pfad ist l\xE4nger als 259 Zeichen.");
   if ((lpszName[0] == '\\' || lpszName[0] == '/') && (lpszName[1] == '\\' || lpszName[1] == '/'))
-    ThrowInvalidPath(lpszName, "Netzwerkpfade werden nicht unterstützt.");
+    ThrowInvalidPath(lpszName, "Netzwerkpfade werden nicht unterst\xFCtzt.");
   LPCTSTR pszLeaf = lpszName;
   for (LPCTSTR p = lpszName; *p != '\0'; ++p)
     if (*p == '\\' || *p == '/' || *p == ':') pszLeaf = p + 1;
@@ -151,7 +151,7 @@ void CheckPath(LPCTSTR lpszName) {
   bool bDevice = strStem == "CON" || strStem == "PRN" || strStem == "AUX" || strStem == "NUL" ||
                  (strStem.GetLength() == 4 && (strStem.Left(3) == "COM" || strStem.Left(3) == "LPT") &&
                   strStem[3] >= '1' && strStem[3] <= '9');
-  if (bDevice) ThrowInvalidPath(lpszName, "der Name bezeichnet ein Gerät, keine Datei.");
+  if (bDevice) ThrowInvalidPath(lpszName, "der Name bezeichnet ein Ger\xE4t, keine Datei.");
   DWORD dwAttributes = GetFileAttributesA(lpszName);
   if (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
     ThrowInvalidPath(lpszName, "das ist ein Ordner.");
@@ -169,7 +169,7 @@ void CheckPath(LPCTSTR lpszName) {
 CString HashPassword(const CString& strSalt, const CString& strPassword) {
   HCRYPTPROV hProv = 0;
   if (!CryptAcquireContextA(&hProv, NULL, NULL, PROV_RSA_AES, CRYPT_VERIFYCONTEXT))
-    Throw(3000, "Die Kryptografie-Dienste von Windows stehen nicht zur Verfügung.");
+    Throw(3000, "Die Kryptografie-Dienste von Windows stehen nicht zur Verf\xFCgung.");
   BYTE digest[32] = {0};
   std::string input = std::string((LPCSTR)strSalt) + '\n' + (LPCSTR)strPassword;
   bool bOk = true;
@@ -184,7 +184,7 @@ CString HashPassword(const CString& strSalt, const CString& strPassword) {
     input += (LPCSTR)strPassword;
   }
   CryptReleaseContext(hProv, 0);
-  if (!bOk) Throw(3000, "Das Kennwort konnte nicht verschlüsselt werden.");
+  if (!bOk) Throw(3000, "Das Kennwort konnte nicht verschl\xFCsselt werden.");
   CString strHex;
   for (BYTE b : digest) {
     CString strByte;
@@ -200,7 +200,7 @@ CString NewSalt() {
   bool bOk = CryptAcquireContextA(&hProv, NULL, NULL, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
              CryptGenRandom(hProv, sizeof(salt), salt);
   if (hProv != 0) CryptReleaseContext(hProv, 0);
-  if (!bOk) Throw(3000, "Die Kryptografie-Dienste von Windows stehen nicht zur Verfügung.");
+  if (!bOk) Throw(3000, "Die Kryptografie-Dienste von Windows stehen nicht zur Verf\xFCgung.");
   CString strHex;
   for (BYTE b : salt) {
     CString strByte;
@@ -212,7 +212,7 @@ CString NewSalt() {
 
 void CheckPasswordLength(const CString& strPassword) {
   if (strPassword.GetLength() > kMaxPasswordLength)
-    Throw(3031, "Not a valid password. Ein Kennwort hat höchstens 20 Zeichen.");
+    Throw(3031, "Not a valid password. Ein Kennwort hat h\xF6" "chstens 20 Zeichen.");
 }
 
 void StorePassword(Engine& engine, const CString& strPassword) {

@@ -16,7 +16,7 @@ BOOL CDaoException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHel
   if (m_pErrorInfo != NULL)
     strText = m_pErrorInfo->m_strDescription;
   else if (m_nAfxDaoError == AFX_DAO_ERROR_OBJECT_NOT_OPEN)
-    strText = "Das DAO-Objekt ist nicht geöffnet.";
+    strText = "Das DAO-Objekt ist nicht ge\xF6" "ffnet.";
   else if (m_nAfxDaoError != NO_AFX_DAO_ERROR)
     strText.Format("DAO-Fehler %d.", m_nAfxDaoError);
   if (lpszError != NULL && nMaxError > 0) lstrcpynA(lpszError, strText, (int)nMaxError);
@@ -79,7 +79,7 @@ void ThrowDbText(const CString& strReported, long lFirst) {
       // The usual cause: the same file is the input of the running conversion.
       CString strFull;
       strFull.Format("Could not update; currently locked. Die Datenbankdatei '%s' ist in diesem Programm zugleich "
-                     "zum Lesen geöffnet (etwa als Eingabe); solange sie dort gelesen wird, kann sie nicht "
+                     "zum Lesen ge\xF6" "ffnet (etwa als Eingabe); solange sie dort gelesen wird, kann sie nicht "
                      "geschrieben werden. Schreiben Sie in eine andere Datei.",
                      (LPCSTR)strTwice);
       strText = strFull;

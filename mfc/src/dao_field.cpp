@@ -98,7 +98,7 @@ CString TextOfBstr(BSTR bstr) {
 CString Quote(const Engine& engine, const CString& strName) {
   if (engine.kind == kindMdb) {
     // The driver knows no escape for ']' inside a bracketed name.
-    if (strName.Find(']') >= 0) Throw(3125, "'" + strName + "' ist kein gültiger Name für diese Access-Datei.");
+    if (strName.Find(']') >= 0) Throw(3125, "'" + strName + "' ist kein g\xFCltiger Name f\xFCr diese Access-Datei.");
     return "[" + strName + "]";
   }
   CString str = strName;
@@ -144,12 +144,12 @@ CString DeclaredType(short nType, long lSize) {
   case dbLongBinary: return "BLOB";
   case dbText:
     if (lSize <= 0) lSize = DefaultSize(dbText);
-    if (lSize > kMaxTextSize) Throw(3047, "Die Größe eines Textfelds muss zwischen 1 und 255 liegen.");
+    if (lSize > kMaxTextSize) Throw(3047, "Die Gr\xF6\xDF" "e eines Textfelds muss zwischen 1 und 255 liegen.");
     str.Format("VARCHAR(%ld)", lSize);
     return str;
   case dbBinary:
     if (lSize <= 0) lSize = DefaultSize(dbBinary);
-    if (lSize > kMaxBinarySize) Throw(3047, "Die Größe eines Binärfelds muss zwischen 1 und 510 liegen.");
+    if (lSize > kMaxBinarySize) Throw(3047, "Die Gr\xF6\xDF" "e eines Bin\xE4rfelds muss zwischen 1 und 510 liegen.");
     str.Format("VARBINARY(%ld)", lSize);
     return str;
   default:

@@ -55,7 +55,7 @@ void CheckSingleStatement(const CString& strSQL) {
 [[noreturn]] void ThrowMdbQuery(const CString& strName) {
   CString strError;
   strError.Format("Item not found in this collection: die gespeicherte Abfrage '%s' einer Access-Datei kann diese "
-                  "Datenbank-Engine nicht ausführen, nur ihre Tabellen lesen.",
+                  "Datenbank-Engine nicht ausf\xFChren, nur ihre Tabellen lesen.",
                   (LPCSTR)strName);
   Throw(3265, strError);
 }
@@ -108,7 +108,7 @@ void CDaoQueryDef::Append() {
   }
   if (!IsSelect(st.strSQL))
     Throw(3251, "Operation is not supported for this type of object: gespeichert werden nur Auswahlabfragen "
-                "(SELECT); Aktionsabfragen laufen als temporäre Abfragen.");
+                "(SELECT); Aktionsabfragen laufen als tempor\xE4re Abfragen.");
   CString strSQL = st.strSQL;
   strSQL.TrimRight(" \t\r\n;");
   Guard([&] { Exec(engine, "create view " + Quote(engine, st.strName) + " as " + strSQL); });

@@ -100,8 +100,8 @@ CString SimpleTable(const CString& strSQL) {
 void CheckFileStillThere(Engine& engine, const RecordsetState& st) {
   if (engine.kind != kindSqlite || GetFileAttributesA(engine.strName) != INVALID_FILE_ATTRIBUTES) return;
   CString strError;
-  strError.Format("Could not find file '%s'. Die Datenbankdatei ist während der Arbeit verschwunden; die %ld "
-                  "angefügten Datensätze sind nicht gespeichert.",
+  strError.Format("Could not find file '%s'. Die Datenbankdatei ist w\xE4hrend der Arbeit verschwunden; die %ld "
+                  "angef\xFCgten Datens\xE4tze sind nicht gespeichert.",
                   (LPCSTR)engine.strName, st.lAdded);
   Throw(3024, strError);
 }
@@ -117,8 +117,8 @@ void LoseAppends(Engine& engine, RecordsetState* pCurrent, const CString& strWhy
   for (RecordsetState* pState : states) {
     RecordsetState& st = *pState;
     if (st.lAdded <= st.lCommitted) continue;
-    st.strLost.Format("Der Datensatz %ld und alle folgenden wurden nicht gespeichert (%ld Datensätze davor sind "
-                      "gespeichert): %s Weitere Datensätze nimmt diese Tabelle nicht mehr an.",
+    st.strLost.Format("Der Datensatz %ld und alle folgenden wurden nicht gespeichert (%ld Datens\xE4tze davor sind "
+                      "gespeichert): %s Weitere Datens\xE4tze nimmt diese Tabelle nicht mehr an.",
                       st.lCommitted + 1, st.lCommitted, (LPCSTR)strWhy);
     st.bLostReported = FALSE;
     st.lAdded = st.lCommitted;
@@ -370,7 +370,7 @@ void CDaoRecordset::Open(CDaoQueryDef* pQueryDef, int nOpenType, int nOptions) {
   ASSERT(nOpenType != dbOpenTable);
   if (nOpenType == AFX_DAO_USE_DEFAULT_TYPE) nOpenType = dbOpenDynaset;
   CString strSQL = QuerySQL(pQueryDef);
-  if (!IsSelect(strSQL)) Throw(3219, "Invalid operation: eine Aktionsabfrage liefert keine Datensätze.");
+  if (!IsSelect(strSQL)) Throw(3219, "Invalid operation: eine Aktionsabfrage liefert keine Datens\xE4tze.");
   OpenOn(this, nOpenType, strSQL, nOptions, FALSE);
 }
 
@@ -694,7 +694,7 @@ void CDaoRecordset::Update() {
       params.push_back(st.cursor->Get(0));
       binary.push_back(false);
       if (ExecuteWith(engine, strSQL, params, binary) != 1)
-        Throw(3197, "Der Datensatz wurde inzwischen geändert oder gelöscht und wurde nicht gespeichert.");
+        Throw(3197, "Der Datensatz wurde inzwischen ge\xE4ndert oder gel\xF6scht und wurde nicht gespeichert.");
       st.bDirty = TRUE;
     }
     CancelUpdate();

@@ -64,7 +64,7 @@ void OpenSqliteFile(Engine& engine, LPCTSTR lpszPath, OpenMode mode) {
   int rc = sqlite3_open_v2(path.c_str(), &pDb, nFlags, NULL);
   if (rc != SQLITE_OK) {
     CString strError;
-    strError.Format("Die Datenbankdatei '%s' kann nicht geöffnet werden: %s", lpszPath,
+    strError.Format("Die Datenbankdatei '%s' kann nicht ge\xF6" "ffnet werden: %s", lpszPath,
                     pDb != NULL ? (LPCSTR)FromUtf8(sqlite3_errmsg(pDb)) : "zu wenig Arbeitsspeicher");
     sqlite3_close_v2(pDb);
     Throw(rc == SQLITE_CANTOPEN ? 3044 : 3343, strError);

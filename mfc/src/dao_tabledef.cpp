@@ -135,7 +135,7 @@ void CDaoTableDef::Create(LPCTSTR lpszName, long lAttributes, LPCTSTR lpszSrcTab
   ASSERT(!IsOpen());
   ASSERT(m_pDatabase != NULL && m_pDatabase->IsOpen());
   if (lpszSrcTable != NULL || (lpszConnect != NULL && *lpszConnect != '\0'))
-    Throw(3251, "Operation is not supported for this type of object: verknüpfte Tabellen gibt es in dieser "
+    Throw(3251, "Operation is not supported for this type of object: verkn\xFCpfte Tabellen gibt es in dieser "
                 "Datenbank nicht.");
   CheckName(lpszName != NULL ? lpszName : "");
   TableDefState& st = StateOf(m_pState);
@@ -176,7 +176,7 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fieldinfo) {
   else field.lAttributes &= (dbFixedField | dbVariableField);
   field.lAttributes |= (fieldinfo.m_lAttributes & dbAutoIncrField) | dbUpdatableField;
   if ((field.lAttributes & dbAutoIncrField) && field.nType != dbLong)
-    Throw(3259, "Invalid field data type: nur ein Long-Feld kann automatisch zählen.");
+    Throw(3259, "Invalid field data type: nur ein Long-Feld kann automatisch z\xE4hlen.");
   field.bRequired = fieldinfo.m_bRequired;
   field.bAllowZeroLength = fieldinfo.m_bAllowZeroLength;
   if (!st.bNew) {
@@ -412,6 +412,6 @@ void CDaoTableDef::GetIndexInfo(int nIndex, CDaoIndexInfo& indexinfo, DWORD dwIn
 void CDaoTableDef::CreateIndex(CDaoIndexInfo& indexinfo) {
   TableDefState& st = OpenState(this);
   if (EngineOf(m_pDatabase).bReadOnly) ThrowReadOnly();
-  if (st.bNew) Throw(3264, "Der Index kann erst nach dem Anfügen der Tabelle (Append) angelegt werden.");
+  if (st.bNew) Throw(3264, "Der Index kann erst nach dem Anf\xFCgen der Tabelle (Append) angelegt werden.");
   MakeIndex(this, indexinfo);
 }

@@ -73,7 +73,7 @@ const size_t kMaxCellText = (size_t)(qodb::kMaxValueBytes / (SQLLEN)sizeof(WCHAR
 
 [[noreturn]] void RefuseLongCell(const CString& strTable, long lRow, const CString& strField, const CString& strText) {
   CString strError;
-  strError.Format("Das Blatt '%s' hat in Zeile %ld, Spalte '%s' einen Text von %d Zeichen; gelesen werden höchstens "
+  strError.Format("Das Blatt '%s' hat in Zeile %ld, Spalte '%s' einen Text von %d Zeichen; gelesen werden h\xF6" "chstens "
                   "%lu Zeichen in einer Zelle.",
                   (LPCSTR)strTable, lRow, (LPCSTR)strField, strText.GetLength(), (unsigned long)kMaxCellText);
   qodao::Throw(3163, strError);
@@ -86,7 +86,7 @@ void ImportSheet(qodao::Engine& engine, CDaoWorkbookReader& reader, int nSheet) 
   int nColumns = reader.GetColumnCount();
   if (nColumns < 0 || nColumns > kMaxFields) {
     CString strError;
-    strError.Format("Too many fields defined: das Blatt '%s' hat %d Spalten, gelesen werden höchstens %d.",
+    strError.Format("Too many fields defined: das Blatt '%s' hat %d Spalten, gelesen werden h\xF6" "chstens %d.",
                     (LPCSTR)strTable, nColumns, kMaxFields);
     Throw(3190, strError);
   }
@@ -230,26 +230,26 @@ void OpenWorkbook(Engine& engine, LPCTSTR lpszName, BOOL bWrite, BOOL bNew) {
   if (g_pfnWorkbookFactory == NULL && !bNew) {
     CString strError;
     strError.Format("Unrecognized database format '%s': Excel-Arbeitsmappen liest diese Datenbank-Engine nur, wenn "
-                    "ein Leser für Arbeitsmappen angemeldet ist.",
+                    "ein Leser f\xFCr Arbeitsmappen angemeldet ist.",
                     lpszName);
     Throw(3343, strError);
   }
   std::unique_ptr<CDaoWorkbookReader> reader(bNew ? NULL : g_pfnWorkbookFactory());
-  if (!reader && !bNew) Throw(3343, "Der Leser für Arbeitsmappen konnte nicht angelegt werden.");
+  if (!reader && !bNew) Throw(3343, "Der Leser f\xFCr Arbeitsmappen konnte nicht angelegt werden.");
   if (reader) reader->Open(lpszName);
 
   char szFolder[MAX_PATH] = {0};
   DWORD nFolder = GetTempPathA(MAX_PATH, szFolder);
   if (nFolder == 0 || nFolder >= MAX_PATH - 32)
-    Throw(3000, "Für die Arbeitsmappe konnte keine temporäre Datei angelegt werden.");
+    Throw(3000, "F\xFCr die Arbeitsmappe konnte keine tempor\xE4re Datei angelegt werden.");
   RemoveStaleCopies(szFolder);
   engine.strTempFile = NewCopyName(szFolder);
   if (engine.strTempFile.IsEmpty())
-    Throw(3000, "Für die Arbeitsmappe konnte keine temporäre Datei angelegt werden.");
+    Throw(3000, "F\xFCr die Arbeitsmappe konnte keine tempor\xE4re Datei angelegt werden.");
   OpenSqliteFile(engine, engine.strTempFile, openScratch);
   MakeEngineTables(engine);
   int nSheets = reader ? reader->GetSheetCount() : 0;
-  if (nSheets < 0 || nSheets > kMaxObjects) Throw(3161, "Die Arbeitsmappe meldet eine ungültige Zahl von Blättern.");
+  if (nSheets < 0 || nSheets > kMaxObjects) Throw(3161, "Die Arbeitsmappe meldet eine ung\xFCltige Zahl von Bl\xE4ttern.");
   // A sheet the engine cannot take costs only itself: the others are read,
   // and naming it later raises what went wrong with it.
   for (int i = 0; i < nSheets; ++i) {
@@ -379,7 +379,7 @@ void WriteWorkbook(Engine& engine) {
   if (!engine.bWorkbookWrite || engine.touched.empty()) return;
   if (g_pfnWorkbookWriterFactory == NULL)
     Throw(3000, "Die Arbeitsmappe '" + engine.strWorkbook +
-                    "' kann nicht geschrieben werden: kein Schreiber für Arbeitsmappen ist angemeldet.");
+                    "' kann nicht geschrieben werden: kein Schreiber f\xFCr Arbeitsmappen ist angemeldet.");
   // Which sheet comes from where: a table changed since the last write (or
   // new) from the database, an unchanged one, and a sheet that could not be
   // read as a table, as the workbook has it.
@@ -415,10 +415,10 @@ void WriteWorkbook(Engine& engine) {
   for (const CString& strTable : tables)
     if (!claimed(SheetOf(strTable))) sheets.push_back({SheetOf(strTable), strTable});
   if (sheets.empty())
-    Throw(3000, "Die Arbeitsmappe '" + engine.strWorkbook + "' hätte keine Tabelle mehr; Excel braucht mindestens eine.");
+    Throw(3000, "Die Arbeitsmappe '" + engine.strWorkbook + "' h\xE4tte keine Tabelle mehr; Excel braucht mindestens eine.");
 
   std::unique_ptr<CDaoWorkbookWriter> writer(g_pfnWorkbookWriterFactory());
-  if (!writer) Throw(3000, "Der Schreiber für Arbeitsmappen konnte nicht angelegt werden.");
+  if (!writer) Throw(3000, "Der Schreiber f\xFCr Arbeitsmappen konnte nicht angelegt werden.");
   writer->Open(engine.strWorkbook);
   {
     std::unique_ptr<CDaoWorkbookReader> reader;
@@ -429,7 +429,7 @@ void WriteWorkbook(Engine& engine) {
         continue;
       }
       if (!reader) {
-        if (g_pfnWorkbookFactory == NULL) Throw(3000, "Kein Leser für Arbeitsmappen ist angemeldet.");
+        if (g_pfnWorkbookFactory == NULL) Throw(3000, "Kein Leser f\xFCr Arbeitsmappen ist angemeldet.");
         reader.reset(g_pfnWorkbookFactory());
         reader->Open(engine.strWorkbook);
       }

@@ -55,7 +55,7 @@ void CRecordset::OpenForAppend() {
   if (st.strTable.IsEmpty()) st.strTable = TableOf(m_strSQL);
   if (st.strTable.IsEmpty()) {
     CString strError;
-    strError.Format("\"%s\" nennt keine Tabelle, an die Zeilen angefügt werden könnten.", (LPCSTR)m_strSQL);
+    strError.Format("\"%s\" nennt keine Tabelle, an die Zeilen angef\xFCgt werden k\xF6nnten.", (LPCSTR)m_strSQL);
     qodb::Throw(SQL_ERROR, strError);
   }
 
@@ -363,14 +363,14 @@ void CRecordset::FailAppend(CDBException* pException) {
     SQLEndTran(SQL_HANDLE_DBC, m_pDatabase->m_hdbc, SQL_ROLLBACK);
     st.lRowsInTransaction = 0;
     pException->m_lFirstRowNotStored = m_lRowsStored;
-    strNote.Format("Der %ld. angefügte Datensatz und alle danach wurden nicht gespeichert; die %ld Datensätze "
-                   "davor sind gespeichert. Weitere Datensätze nimmt diese Tabelle nicht mehr an.",
+    strNote.Format("Der %ld. angef\xFCgte Datensatz und alle danach wurden nicht gespeichert; die %ld Datens\xE4tze "
+                   "davor sind gespeichert. Weitere Datens\xE4tze nimmt diese Tabelle nicht mehr an.",
                    m_lRowsStored + 1, m_lRowsStored);
     st.bFailed = true;
   } else {
     // One row at a time: only this row is lost, the caller may go on.
     pException->m_lFirstRowNotStored = m_lRowsQueued - 1;
-    strNote.Format("Der %ld. angefügte Datensatz wurde nicht gespeichert.", m_lRowsQueued);
+    strNote.Format("Der %ld. angef\xFCgte Datensatz wurde nicht gespeichert.", m_lRowsQueued);
   }
   if (!pException->m_strError.IsEmpty()) pException->m_strError += '\n';
   pException->m_strError += strNote;

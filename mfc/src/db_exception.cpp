@@ -75,9 +75,9 @@ void CDBException::BuildErrorString(CDatabase* pdb, HSTMT hstmt, LPCSTR lpszCall
   if (m_strError.IsEmpty()) {
     // A driver that fails without saying why: at least name the call.
     if (m_nRetCode == SQL_INVALID_HANDLE)
-      m_strError.Format("%s: ungültiges ODBC-Handle.", lpszCall != NULL ? lpszCall : "ODBC");
+      m_strError.Format("%s: ung\xFCltiges ODBC-Handle.", lpszCall != NULL ? lpszCall : "ODBC");
     else
-      m_strError.Format("%s ist ohne Fehlermeldung des Treibers fehlgeschlagen (Rückgabewert %d).",
+      m_strError.Format("%s ist ohne Fehlermeldung des Treibers fehlgeschlagen (R\xFC" "ckgabewert %d).",
                         lpszCall != NULL ? lpszCall : "Ein ODBC-Aufruf", (int)m_nRetCode);
   }
 }

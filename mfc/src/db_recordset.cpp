@@ -53,13 +53,13 @@ BOOL ReadValue(CDatabase* pdb, HSTMT hstmt, SQLUSMALLINT nColumn, CString& strVa
                      : (SQLLEN)strnlen(pBuffer, (size_t)(nBufferBytes - 1));
       bMore = FALSE;
     } else {
-      qodb::Throw(SQL_ERROR, "Der ODBC-Treiber hat eine ungültige Länge eines Werts gemeldet.");
+      qodb::Throw(SQL_ERROR, "Der ODBC-Treiber hat eine ung\xFCltige L\xE4nge eines Werts gemeldet.");
     }
     // The indicator is the length still to come: checked before it sizes the next piece.
     SQLLEN nTotal = (SQLLEN)bytes.size() + (bMore && nIndicator != SQL_NO_TOTAL ? nIndicator : nPiece);
     if (nTotal > qodb::kMaxValueBytes) {
       CString strError;
-      strError.Format("Ein Wert der Spalte %u ist länger als %ld MB und wird nicht gelesen.", (unsigned)nColumn,
+      strError.Format("Ein Wert der Spalte %u ist l\xE4nger als %ld MB und wird nicht gelesen.", (unsigned)nColumn,
                       (long)(qodb::kMaxValueBytes >> 20));
       qodb::Throw(SQL_ERROR, strError);
     }
@@ -295,7 +295,7 @@ void CRecordset::Rewind() {
   SQLSMALLINT nColumns = 0;
   m_pDatabase->Check(SQLNumResultCols(m_hstmt, &nColumns), m_hstmt, "SQLNumResultCols");
   if (nColumns != m_nResultCols)
-    qodb::Throw(SQL_ERROR, "Das Ergebnis hat beim erneuten Ausführen andere Spalten als beim Öffnen.");
+    qodb::Throw(SQL_ERROR, "Das Ergebnis hat beim erneuten Ausf\xFChren andere Spalten als beim \xD6" "ffnen.");
   st.lRowInCache = -1;
 }
 

@@ -26,7 +26,7 @@ void PutModuleFolderInPath(const std::string& strModule)
     const char* pszPath = getenv("PATH");
     std::string strSetting = "PATH=" + strModule.substr(0, nSlash) + ";" + (pszPath != NULL ? pszPath : "");
     if (strSetting.size() > kMaxEnvironmentSetting) {
-        _theLog << "W: Der Suchpfad bleibt unverändert, der Ordner des Konvertierungsmoduls " << strModule.c_str()
+        _theLog << "W: Der Suchpfad bleibt unver\xE4ndert, der Ordner des Konvertierungsmoduls " << strModule.c_str()
                 << " passt nicht mehr hinein" << CQoLog::endl;
         return;
     }

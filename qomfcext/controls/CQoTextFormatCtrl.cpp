@@ -22,13 +22,17 @@ TextFormat* Of(HWND hwnd)
     return reinterpret_cast<TextFormat*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
 
+// Text inside the family is Windows-1252 whatever the system's code page, as
+// variants and databases hand it over (the font is ANSI_CHARSET).
+const UINT kCodePage = 1252;
+
 std::string Narrow(BSTR text)
 {
     if (text == NULL) return std::string();
-    const int n = ::WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(::SysStringLen(text)), NULL, 0, NULL, NULL);
+    const int n = ::WideCharToMultiByte(kCodePage, 0, text, static_cast<int>(::SysStringLen(text)), NULL, 0, NULL, NULL);
     std::string s(n > 0 ? n : 0, '\0');
     if (n > 0)
-        ::WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(::SysStringLen(text)), &s[0], n, NULL, NULL);
+        ::WideCharToMultiByte(kCodePage, 0, text, static_cast<int>(::SysStringLen(text)), &s[0], n, NULL, NULL);
     return s;
 }
 
@@ -223,7 +227,7 @@ STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
         return S_OK;
     case DISPID_ABOUTBOX:
         if (!method) return DISP_E_MEMBERNOTFOUND;
-        ::MessageBoxA(m_hwnd, "Textformat-Steuerelement: Spalten fester Breite über einer Textansicht.",
+        ::MessageBoxA(m_hwnd, "Textformat-Steuerelement: Spalten fester Breite \xFC" "ber einer Textansicht.",
                       "Info", MB_OK | MB_ICONINFORMATION);
         return S_OK;
     default:

@@ -14,7 +14,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
             return FALSE;
         // Kept by MFC in its list of extension modules for the life of the process.
         new CDynLinkLibrary(qomfcextDLL);
-        CQoErrorDlg::AddMessage(20001, "Dies ist ein Testeintrag für einen Fehler der qomfcext DLL");
+        CQoErrorDlg::AddMessage(20001, "Dies ist ein Testeintrag f\xFCr einen Fehler der qomfcext DLL");
     } else if (dwReason == DLL_PROCESS_DETACH) {
         AfxTermExtensionModule(qomfcextDLL);
     }

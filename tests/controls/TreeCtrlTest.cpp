@@ -23,7 +23,7 @@ public:
     void SelectionChanged(CQoTreeNode* pNode) override
     {
         if (pNode->GetTreeNodeText() == "wirft") throw std::runtime_error("kaputt");
-        m_log.push_back("gewählt " + std::string(pNode->GetTreeNodeText()));
+        m_log.push_back("gew\xE4hlt " + std::string(pNode->GetTreeNodeText()));
         CQoTreeNode::SelectionChanged(pNode);
     }
     bool SelectionChanging(CQoTreeNode* pNode) override
@@ -168,7 +168,7 @@ TEST_F(TreeCtrlTest, SelectionAndExpansionAreReportedAndMayBeRefused)
     m_pRoot->m_pLocked = NULL;
     clickOn(Child(0), false);
     EXPECT_EQ(Child(0)->GetTreeItem(), m_tree.GetSelectedItem());
-    EXPECT_EQ((std::vector<std::string>{"gewählt c", "gewählt a"}), m_pRoot->m_log);
+    EXPECT_EQ((std::vector<std::string>{"gew\xE4hlt c", "gew\xE4hlt a"}), m_pRoot->m_log);
 
     // A node that throws while being selected no longer answers for its item.
     Child(0)->SetTreeNodeText("wirft");

@@ -267,7 +267,7 @@ TEST_F(TextVarPageTest, ASkipThatIsNoNumberStopsTheExchangeThereAndTheApplyGoesO
 
 TEST_F(TextVarPageTest, RefusesBadSettingsWithAMessageAndLeavesTheFilterAsItWas)
 {
-    const std::string binary = WriteTempFile("qo_bild.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
+    const std::string binary = WriteTempFile("qo_bild.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20));
     const std::string open = WriteTempFile("qo_offen.csv", "a;b\r\nc;'d\r\n");
     const std::string gone = qotest::TempPath("qo_weg.csv");
     struct Case {

@@ -68,8 +68,8 @@ protected:
         HostFrameTest::SetUp();
         m_filter.Delimiter(';');
         m_filter.SetFirstRowHasNames(true);
-        m_filter.Init(qotest::WriteTempFile("qo_columns.csv", "Name;Vorname;Ort;PLZ\r\nM\xfcller;Hans;K\xf6ln;50667\r\n"
-                                                              "Schmidt;Anna;Berlin;10115\r\nWei\xdf;Eva;Ulm;89073\r\n")
+        m_filter.Init(qotest::WriteTempFile("qo_columns.csv", "Name;Vorname;Ort;PLZ\r\nM\xFCller;Hans;K\xF6ln;50667\r\n"
+                                                              "Schmidt;Anna;Berlin;10115\r\nWei\xDF;Eva;Ulm;89073\r\n")
                           .c_str());
         m_page.AddValue(kIdP, "(ohne Bedeutung)", TRUE, TRUE);
         m_page.AddValue(kIdQ, "Nachname", TRUE, FALSE);

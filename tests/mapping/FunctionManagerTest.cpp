@@ -46,17 +46,17 @@ TEST(FunctionManagerRegistry, FunctionsInIdOrderReplacedByIdFoundByNameInAnyCase
 {
     CFunctionManager m;
     Add(m, 20001, "Name komplett");
-    Add(m, 3, "Straße");
+    Add(m, 3, "Stra\xDF" "e");
     Add(m, 10000, "Kunde");
     Add(m, 10000, "Kundennummer");
-    Function f(-7, "unverändert");
+    Function f(-7, "unver\xE4ndert");
     EXPECT_FALSE(m.GetFunctionAt(3, f));
     EXPECT_FALSE(m.GetFunction(2, f));
     EXPECT_EQ(-7L, f.GetId());
     ASSERT_TRUE(m.GetFunctionAt(1, f));
     EXPECT_STREQ("Kundennummer", f.GetName());
 
-    for (const char* name : {"KUNDENNUMMER", "straße"})
+    for (const char* name : {"KUNDENNUMMER", "stra\xDF" "e"})
         EXPECT_TRUE(m.ExistsFunction(name)) << name;
     for (const char* name : {"Kunde", ""})
         EXPECT_FALSE(m.ExistsFunction(name)) << name;

@@ -12,7 +12,7 @@ namespace {
 
 TableSource ThreeRows()
 {
-    return TableSource({"Name", "Ort"}, {{"Müller", "Köln"}, {"Weiß", ""}, {"", ""}});
+    return TableSource({"Name", "Ort"}, {{"M\xFCller", "K\xF6ln"}, {"Wei\xDF", ""}, {"", ""}});
 }
 
 std::string Field(CQoInputFilter& f, int col)
@@ -42,8 +42,8 @@ TEST(InputFilterOutSource, RowsAreTheSourceRowsFromRowZeroAndColumnsItsOutputCol
     CQoInputFilterOutSource f;
     f.SetOutputSource(&s);
     EXPECT_EQ(3L, f.NumRows());
-    EXPECT_EQ("Müller", Field(f, 0)) << "attaching stands on the first row";
-    EXPECT_EQ((std::vector<std::string>{"Müller|Köln", "Weiß|", "|"}), Walk(f));
+    EXPECT_EQ("M\xFCller", Field(f, 0)) << "attaching stands on the first row";
+    EXPECT_EQ((std::vector<std::string>{"M\xFCller|K\xF6ln", "Wei\xDF|", "|"}), Walk(f));
     // After the last row NextRow stays there.
     EXPECT_FALSE(f.NextRow());
     EXPECT_EQ(2L, s.lastRow);
@@ -91,9 +91,9 @@ TEST(InputFilterOutSource, CopiesShareTheSourceAndNobodyDeletesIt)
             f.NextRow();
             CQoInputFilterOutSource assigned;
             assigned = f;
-            EXPECT_EQ("Weiß", Field(assigned, 0));
+            EXPECT_EQ("Wei\xDF", Field(assigned, 0));
             assigned.FirstRow();
-            EXPECT_EQ("Weiß", Field(f, 0));   // each keeps its own row
+            EXPECT_EQ("Wei\xDF", Field(f, 0));   // each keeps its own row
         }
         EXPECT_FALSE(destroyed);
     }

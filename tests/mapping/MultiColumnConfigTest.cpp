@@ -96,10 +96,10 @@ protected:
         m_file.Delimiter(';');
         m_file.SetFirstRowHasNames(true);
         m_file.Init(qotest::WriteTempFile("qo_multi.csv",
-                                          read ? "Kunde;Anschrift;Telefon\r\nMeier, Hans;50667 K\xf6ln;0221 12345\r\n"
-                                                 "Wei\xdf, Eva;89073 Ulm;0731 5555\r\n"
-                                               : "Name;Vorname;PLZ;Ort;Telefon\r\nMeier;Hans;50667;K\xf6ln;0221 12345\r\n"
-                                                 "Wei\xdf;;89073;Ulm;0731 5555\r\n")
+                                          read ? "Kunde;Anschrift;Telefon\r\nMeier, Hans;50667 K\xF6ln;0221 12345\r\n"
+                                                 "Wei\xDF, Eva;89073 Ulm;0731 5555\r\n"
+                                               : "Name;Vorname;PLZ;Ort;Telefon\r\nMeier;Hans;50667;K\xF6ln;0221 12345\r\n"
+                                                 "Wei\xDF;;89073;Ulm;0731 5555\r\n")
                         .c_str());
         m_page = new CTestPage(m_manager, m_sorter, read);
         m_page->SetOuterColumnFunctions(functions);
@@ -193,7 +193,7 @@ TEST_F(MultiColumnConfigTest, ReadModeSplitsEachColumnIntoThePartsOfItsFunction)
     // Telefon has no function (the manager has no function 0).
     Open(true, {kNameFirst, kZipTown});
     EXPECT_EQ("Name, Vorname", qotest::WindowText(m_page->Functions().m_hWnd));
-    EXPECT_EQ("Meier|Hans|50667|K\xf6ln", InnerRow(0));
+    EXPECT_EQ("Meier|Hans|50667|K\xF6ln", InnerRow(0));
     EXPECT_FALSE(m_page->GetDlgItem(IDC_MULTI_NEW)->IsWindowVisible() && m_page->GetDlgItem(IDC_MULTI_NEW)->IsWindowEnabled());
 
     qotest::CaptureWindow(m_page->m_hWnd, qotest::CapturePath("multicolumn-4038-read.png").c_str());
@@ -202,7 +202,7 @@ TEST_F(MultiColumnConfigTest, ReadModeSplitsEachColumnIntoThePartsOfItsFunction)
     m_page->InitFunctionList();
     qotest::MenuDriver menus;
     menus.Expect([&](qotest::Menu& m) {
-        EXPECT_EQ((std::vector<std::string>{"Kunde", "", "Feldbezeichnung bearbeiten...", "Funktionalit\xe4ten bearbeiten...",
+        EXPECT_EQ((std::vector<std::string>{"Kunde", "", "Feldbezeichnung bearbeiten...", "Funktionalit\xE4ten bearbeiten...",
                                             "", "Name", "Name, Vorname", "Ort", "PLZ", "Telefon", "Vorname"}),
                   m.Labels());
         EXPECT_TRUE(m.Items()[2].grayed) << "the file names its columns";
@@ -211,7 +211,7 @@ TEST_F(MultiColumnConfigTest, ReadModeSplitsEachColumnIntoThePartsOfItsFunction)
     RightClick(1);  // Vorname, the second part of Kunde
     EXPECT_TRUE(menus.Done());
     EXPECT_EQ("1|20001|0", Functions());
-    EXPECT_EQ("Meier, Hans|50667|K\xf6ln", InnerRow(0)) << "Kunde is taken whole";
+    EXPECT_EQ("Meier, Hans|50667|K\xF6ln", InnerRow(0)) << "Kunde is taken whole";
     EXPECT_EQ(1, m_listener.m_nCalls);
 }
 
@@ -225,13 +225,13 @@ TEST_F(MultiColumnConfigTest, WriteModeComposesTheOutputColumnsAsTheUserNamesThe
     Choose(m_page->Functions(), "Name, Vorname");
     Choose(m_page->Names(), "Anschrift");
     Choose(m_page->Functions(), "PLZ Ort");
-    EXPECT_EQ("Meier, Hans|50667 K\xf6ln", Output(0));
-    EXPECT_EQ("Wei\xdf|89073 Ulm", Output(1)) << "no separator before an empty part";
+    EXPECT_EQ("Meier, Hans|50667 K\xF6ln", Output(0));
+    EXPECT_EQ("Wei\xDF|89073 Ulm", Output(1)) << "no separator before an empty part";
     qotest::CaptureWindow(m_page->m_hWnd, qotest::CapturePath("multicolumn-4038.png").c_str());
     Choose(m_page->Names(), "Kunde");
     Click(IDC_MULTI_DELETE);
     EXPECT_EQ("Anschrift", Output(-1));
-    EXPECT_EQ("50667 K\xf6ln", Output(0));
+    EXPECT_EQ("50667 K\xF6ln", Output(0));
 }
 
 TEST_F(MultiColumnConfigTest, ARenameThatClashesInAnyCaseChangesNothing)
@@ -300,12 +300,12 @@ TEST_F(MultiColumnConfigTest, AllColumnsReplaceTheUsersOnlyAfterYes)
         SCOPED_TRACE(answer);
         std::string message;
         qotest::Answering({qotest::Reading(message, answer)}, [&] { Click(IDC_MULTI_SELECT_ALL); });
-        EXPECT_EQ("Das Ausw\xe4hlen aller vorhandenen Spalten \xfc"
+        EXPECT_EQ("Das Ausw\xE4hlen aller vorhandenen Spalten \xFC"
                   "berschreibt Ihre bisherigen Einstellungen.\nSind Sie sicher?",
                   message);
     }
     EXPECT_EQ("Feld 1|Feld 2|Feld 3|Feld 4|Feld 5|Feld 6|Feld 7", Output(-1));
-    EXPECT_EQ("Meier|Hans|50667|K\xf6ln|0221 12345|Meier, Hans|50667 K\xf6ln", Output(0));
+    EXPECT_EQ("Meier|Hans|50667|K\xF6ln|0221 12345|Meier, Hans|50667 K\xF6ln", Output(0));
     EXPECT_EQ("1|2|3|4|5|20000|20001", Functions());
     EXPECT_EQ(1 + 7, m_listener.m_nCalls) << "one removal and seven additions";
 }
@@ -326,7 +326,7 @@ TEST_F(MultiColumnConfigTest, DraggingAHeaderToTheFrontMovesTheColumnWithItsFunc
     qotest::PumpApp(300);  // the order put back is painted and noticed too
 
     EXPECT_EQ("Anschrift|Nachname|Vorname", Output(-1));
-    EXPECT_EQ("50667 K\xf6ln|Meier|Hans", Output(0));
+    EXPECT_EQ("50667 K\xF6ln|Meier|Hans", Output(0));
     EXPECT_EQ("20001|1|2", Functions());
     EXPECT_EQ(1, m_listener.m_nCalls);
 }

@@ -11,7 +11,7 @@ namespace {
 TableSource Addresses()
 {
     return TableSource({"Name", "Ort", "Plz"},
-                       {{"Müller", "Köln", "50667"}, {"Weiß", "Gießen", "35390"}});
+                       {{"M\xFCller", "K\xF6ln", "50667"}, {"Wei\xDF", "Gie\xDF" "en", "35390"}});
 }
 
 std::string Out(COutputFilterSource& source, long row, int col)
@@ -48,7 +48,7 @@ TEST(OutputFilterSourceView, SelectionAndOrderOverTheInnerColumns)
     s.ToFront("Plz");
     s.ToFront("Strasse");   // unknown: nothing moves
     EXPECT_EQ("Plz,Name,Ort", s.OutputNames());
-    EXPECT_EQ("Gießen", Out(s, 1, 2));
+    EXPECT_EQ("Gie\xDF" "en", Out(s, 1, 2));
 }
 
 TEST(OutputFilterSourceView, EditsActOnTheFirstOfTwoEqualNames)
@@ -80,7 +80,7 @@ TEST(OutputFilterSourceView, ListIsBuiltOnceUntilInitArrayAndKeepsItsNames)
 
 TEST(OutputFilterSourceConversion, UmlautsAreReplacedBeforeUpperCasing)
 {
-    TableSource s({"Name"}, {{"Müller-Weiß, Öde Äcker"}});
+    TableSource s({"Name"}, {{"M\xFCller-Wei\xDF, \xD6" "de \xC4" "cker"}});
     s.SetNoUmlaute(true);
     EXPECT_EQ("Mueller-Weiss, Oede Aecker", Out(s, 0, 0));
     s.SetUseCapitals(true);
@@ -88,7 +88,7 @@ TEST(OutputFilterSourceConversion, UmlautsAreReplacedBeforeUpperCasing)
     // Capitals alone upper-case the letters of the code page; ß has no
     // capital there and stays.
     s.SetNoUmlaute(false);
-    EXPECT_EQ("MÜLLER-WEIß, ÖDE ÄCKER", Out(s, 0, 0));
+    EXPECT_EQ("M\xDCLLER-WEI\xDF, \xD6" "DE \xC4" "CKER", Out(s, 0, 0));
     CQoString name;   // names are never converted
     s.GetColumnName(0, name);
     EXPECT_STREQ("Name", name);

@@ -48,7 +48,7 @@ TEST(Capture, PictureShowsWhatTheWindowPainted)
     };
     RECT wr;
     GetWindowRect(win.Hwnd(), &wr);
-    EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), head.substr(0, 16));
+    EXPECT_EQ(std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16), head.substr(0, 16));
     EXPECT_EQ(unsigned(wr.right - wr.left), be32(16));
     EXPECT_EQ(unsigned(wr.bottom - wr.top), be32(20));
     in.close();

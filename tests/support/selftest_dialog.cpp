@@ -92,7 +92,7 @@ TEST(DialogDriver, FillsADialogAsAUserWould)
     Record rec;
     DialogDriver driver;
     driver.Expect([&](Dialog& d) {
-        EXPECT_EQ("Eingabe pr\xfc" "fen", d.Title());
+        EXPECT_EQ("Eingabe pr\xFC" "fen", d.Title());
         EXPECT_EQ("alt", d.Text(kEdit));
         EXPECT_EQ((std::vector<std::string>{"Feld 1", "Feld 2", "Feld 3"}), d.ListItems(kList));
 

@@ -59,7 +59,7 @@ TEST(Input, KeysGoToTheFocusWindow)
     RecordingWindow win(200, 100);
     qotest::Focus(win.Hwnd());
     win.events.clear();
-    qotest::TypeText("Ab1\xe4");
+    qotest::TypeText("Ab1\xE4");
     qotest::KeyPress('C', qotest::kCtrl);
     std::vector<WPARAM> chars;
     for (const Event& e : win.Of(WM_CHAR)) chars.push_back(e.wp);

@@ -19,9 +19,9 @@ HMENU MakeMenu()
     HMENU sub = CreatePopupMenu();
     AppendMenuA(sub, MF_STRING, kDeep, "Tiefer");
     HMENU m = CreatePopupMenu();
-    AppendMenuA(m, MF_STRING, kOpen, "&\xd6" "ffnen\tStrg+O");
+    AppendMenuA(m, MF_STRING, kOpen, "&\xD6" "ffnen\tStrg+O");
     AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(m, MF_STRING | MF_GRAYED, kDelete, "L\xf6schen");
+    AppendMenuA(m, MF_STRING | MF_GRAYED, kDelete, "L\xF6schen");
     AppendMenuA(m, MF_STRING, kMarked, "&Markiert");
     AppendMenuA(m, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "Mehr");
     return m;
@@ -43,12 +43,12 @@ TEST(MenuDriver, ReadsTheItemsAndChoosesOneByClicking)
         ASSERT_EQ(5u, items.size());
         EXPECT_TRUE(items[1].separator);
         EXPECT_TRUE(items[2].grayed);
-        EXPECT_EQ((std::vector<std::string>{"\xd6" "ffnen", "", "L\xf6schen", "Markiert", "Mehr"}), m.Labels());
+        EXPECT_EQ((std::vector<std::string>{"\xD6" "ffnen", "", "L\xF6schen", "Markiert", "Mehr"}), m.Labels());
         EXPECT_NONFATAL_FAILURE(m.Choose(kDelete), "disabled");
         m.Choose(kMarked);
     });
     // Without TPM_RETURNCMD the choice arrives as WM_COMMAND at the owner.
-    menus.Expect([&](Menu& m) { m.ChooseLabel("\xd6" "ffnen"); });
+    menus.Expect([&](Menu& m) { m.ChooseLabel("\xD6" "ffnen"); });
     EXPECT_EQ(kMarked, Track(win.Hwnd(), menu));
     EXPECT_NE(0, Track(win.Hwnd(), menu, 0));
     qotest::PumpFor(50);

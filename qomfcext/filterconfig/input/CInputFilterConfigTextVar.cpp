@@ -302,15 +302,15 @@ void CInputFilterConfigTextVar::OnInfo()
 {
     CQoInfoView view;
     view.Append("Das Trennzeichen ist das Zeichen, mit dem die einzelnen Felder voneinander getrennt werden. "
-                "In den meisten Fällen ist dies das Semikolon oder das Komma.\r\n\r\n");
-    view.Append("Der Begrenzer kann die einzelnen Felder einschließen, oft werden hierfür die doppelten "
-                "Anführungszeichen verwendet.\r\n\r\n");
+                "In den meisten F\xE4llen ist dies das Semikolon oder das Komma.\r\n\r\n");
+    view.Append("Der Begrenzer kann die einzelnen Felder einschlie\xDF" "en, oft werden hierf\xFCr die doppelten "
+                "Anf\xFChrungszeichen verwendet.\r\n\r\n");
     view.Append("Das Escapezeichen wird verwendet, wenn das als Trenn- oder Begrenzungszeichen verwendete "
                 "Zeichen in den Daten selber vorkommt. Es wird dann dem entsprechenden Zeichen vorangestellt. "
                 "Hier wird oft der backslash \\ verwendet.\r\n\r\n");
-    view.Append("Im Feld überlesen kann angegeben werden, wieviele Sätze am Dateianfang überlesen werden "
+    view.Append("Im Feld \xFC" "berlesen kann angegeben werden, wieviele S\xE4tze am Dateianfang \xFC" "berlesen werden "
                 "sollen.\r\n\r\n");
-    view.Append("Mit Hilfe des Buttons Übernehmen werden die Einstellungen in die untere Liste übertragen "
-                "(dort werden maximal 50 Sätze angezeigt).");
+    view.Append("Mit Hilfe des Buttons \xDC" "bernehmen werden die Einstellungen in die untere Liste \xFC" "bertragen "
+                "(dort werden maximal 50 S\xE4tze angezeigt).");
     view.DoModal();
 }

@@ -13,16 +13,16 @@ struct CodeEntry {
 CodeEntry const kCodeTexts[] = {
     {CQoException::textError, "Unbekannter Fehler"},
     {CQoException::fileNotFound, "Datei nicht gefunden"},
-    {CQoException::cannotOpen, "Datei kann nicht ge\366ffnet werden"},
+    {CQoException::cannotOpen, "Datei kann nicht ge\xF6" "ffnet werden"},
     {CQoException::readError, "Fehler beim Lesen der Datei"},
     {CQoException::writeError, "Fehler beim Schreiben der Datei"},
-    {CQoException::formatError, "Das Format der Daten ist ung\374ltig"},
-    {CQoException::notOpen, "Die Datei ist nicht ge\366ffnet"},
-    {CQoException::outOfMemory, "Nicht gen\374gend Speicher"},
-    {CQoException::invalidArgument, "Ung\374ltiger Parameter"},
+    {CQoException::formatError, "Das Format der Daten ist ung\xFCltig"},
+    {CQoException::notOpen, "Die Datei ist nicht ge\xF6" "ffnet"},
+    {CQoException::outOfMemory, "Nicht gen\xFCgend Speicher"},
+    {CQoException::invalidArgument, "Ung\xFCltiger Parameter"},
     {CQoException::seekError, "Fehler beim Positionieren in der Datei"},
     {CQoException::replaceError, "Die Datei kann nicht ersetzt werden"},
-    {CQoException::indexError, "Index au\337erhalb des g\374ltigen Bereichs"},
+    {CQoException::indexError, "Index au\xDF" "erhalb des g\xFCltigen Bereichs"},
 };
 
 } // namespace

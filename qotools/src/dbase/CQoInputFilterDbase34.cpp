@@ -82,7 +82,7 @@ std::uint32_t RecordsHeld(std::int64_t fileLength, qodbase::Header const &header
     std::int64_t rows = std::min<std::int64_t>(header.recordCount, held + 1);
     if (rows > std::numeric_limits<long>::max()) {
         char text[200];
-        std::snprintf(text, sizeof text, "Die dBase-Datei hat mehr S\344tze (%lld), als gelesen werden k\366nnen",
+        std::snprintf(text, sizeof text, "Die dBase-Datei hat mehr S\xE4tze (%lld), als gelesen werden k\xF6nnen",
                       static_cast<long long>(rows));
         CQoException::Throw(text, name);
     }
@@ -196,7 +196,7 @@ bool CQoInputFilterDbase34::ReadRecord(std::uint32_t record)
     if (got < want) {
         char text[200];
         std::snprintf(text, sizeof text,
-                      "Die dBase-Datei endet vorzeitig: Satz %lu von %lu fehlt oder ist unvollst\344ndig",
+                      "Die dBase-Datei endet vorzeitig: Satz %lu von %lu fehlt oder ist unvollst\xE4ndig",
                       static_cast<unsigned long>(record) + 1, static_cast<unsigned long>(m_header.declaredCount));
         m_physical = -1;
         m_lCurrentRow = -1;
@@ -380,18 +380,18 @@ bool CQoInputFilterDbase34::StartDescription(CQoString &line)
     m_nextDescribe = 0;
     CQoString text;
     if (!m_file.IsOpen() && m_header.fields.empty()) {
-        text = "dBase-Datei (nicht ge\366ffnet)";
+        text = "dBase-Datei (nicht ge\xF6" "ffnet)";
         m_describe.push_back(text);
     } else {
         text.Format("dBase %s-Datei %s", m_fileType == filterDbase4 ? "IV" : "III", m_strFileName.GetString());
         m_describe.push_back(text);
-        text.Format("%d Felder, %lu S\344tze, Satzl\344nge %d", NumFields(),
+        text.Format("%d Felder, %lu S\xE4tze, Satzl\xE4nge %d", NumFields(),
                     static_cast<unsigned long>(m_header.declaredCount), m_header.recordLength);
         m_describe.push_back(text);
         text.Format("Zeichensatz: %s", CharSetName(m_nRecordCharSet));
         m_describe.push_back(text);
-        m_describe.push_back(m_bSkipDeleted ? CQoString("Gel\366schte S\344tze werden \374bersprungen")
-                                            : CQoString("Gel\366schte S\344tze werden gelesen"));
+        m_describe.push_back(m_bSkipDeleted ? CQoString("Gel\xF6schte S\xE4tze werden \xFC" "bersprungen")
+                                            : CQoString("Gel\xF6schte S\xE4tze werden gelesen"));
         for (CDbaseField const &field : m_header.fields) {
             if (field.IsNumeric())
                 text.Format("%s %c(%d,%d)", field.Name().GetString(), field.Type(), field.Length(), field.Decimals());

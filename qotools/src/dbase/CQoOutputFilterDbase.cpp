@@ -28,7 +28,7 @@ void TrimBlanks(char const *&first, char const *&stop)
 std::string TooLong(CDbaseField const &field)
 {
     char why[80];
-    std::snprintf(why, sizeof why, "passt nicht in die Feldl\344nge %d", field.Length());
+    std::snprintf(why, sizeof why, "passt nicht in die Feldl\xE4nge %d", field.Length());
     return why;
 }
 
@@ -173,7 +173,7 @@ bool CQoOutputFilterDbase::Init()
         CQoException::Throw("Die dBase-Datei braucht mindestens ein Feld", m_pFile->FileName());
     if (NumCols() > qodbase::maxFields) {
         CQoString text;
-        text.Format("Eine dBase-Datei hat h\366chstens %d Felder, nicht %d", int(qodbase::maxFields), NumCols());
+        text.Format("Eine dBase-Datei hat h\xF6" "chstens %d Felder, nicht %d", int(qodbase::maxFields), NumCols());
         CQoException::Throw(text, m_pFile->FileName());
     }
     qodbase::Header header;
@@ -203,7 +203,7 @@ bool CQoOutputFilterDbase::Init()
     header.languageDriver = qodbase::LanguageDriverOfCharSet(m_nFileCharSet);
     std::string bytes = qodbase::BuildHeader(header);
     if (header.recordLength > 0xFFFF)
-        CQoException::Throw("Die Felder sind zusammen l\344nger als ein dBase-Satz sein darf (65535 Bytes)",
+        CQoException::Throw("Die Felder sind zusammen l\xE4nger als ein dBase-Satz sein darf (65535 Bytes)",
                             m_pFile->FileName());
     m_fileFields = header.fields;
     m_offsets = header.offsets;
@@ -460,7 +460,7 @@ bool CQoOutputFilterDbase::WriteRow(CQoString *text)
     if (!m_bWriting || !m_pFile || !m_pFile->IsOpen())
         return false;
     if (m_lRows == LONG_MAX || std::uint64_t(m_lRows) >= 0xFFFFFFFFull)
-        CQoException::Throw("Die dBase-Datei kann keine weiteren S\344tze aufnehmen", m_pFile->FileName());
+        CQoException::Throw("Die dBase-Datei kann keine weiteren S\xE4tze aufnehmen", m_pFile->FileName());
     BuildRecord(m_record);
     WriteToFile(m_record.data(), m_record.size());
     ++m_lRows;

@@ -34,7 +34,7 @@ void ParseHeader(unsigned char const *data, std::size_t size, char const *fileNa
 {
     header = Header();
     if (size < headerSize)
-        Bad(fileName, "Die Datei ist zu kurz f\374r einen dBase-Dateikopf (%u Bytes)", unsigned(size));
+        Bad(fileName, "Die Datei ist zu kurz f\xFCr einen dBase-Dateikopf (%u Bytes)", unsigned(size));
     header.version = data[0];
     if ((header.version & 0x07) != 3 && (header.version & 0x07) != 4)
         Bad(fileName, "Keine dBase III/IV-Datei (Kennung 0x%02X)", header.version);
@@ -46,12 +46,12 @@ void ParseHeader(unsigned char const *data, std::size_t size, char const *fileNa
     header.recordLength = Get16(data + 10);
     header.languageDriver = data[29];
     if (header.headerLength < headerSize + 1)
-        Bad(fileName, "Ung\374ltige L\344nge des dBase-Dateikopfs (%d)", header.headerLength);
+        Bad(fileName, "Ung\xFCltige L\xE4nge des dBase-Dateikopfs (%d)", header.headerLength);
     if (std::size_t(header.headerLength) > size)
         Bad(fileName, "Der dBase-Dateikopf ist abgeschnitten (%d Bytes angegeben, %u vorhanden)",
             header.headerLength, unsigned(size));
     if (header.recordLength < 2)
-        Bad(fileName, "Ung\374ltige Satzl\344nge im dBase-Dateikopf (%d)", header.recordLength);
+        Bad(fileName, "Ung\xFCltige Satzl\xE4nge im dBase-Dateikopf (%d)", header.recordLength);
 
     int offset = 1; // byte 0 of a record is the deleted flag
     int pos = headerSize;
@@ -71,10 +71,10 @@ void ParseHeader(unsigned char const *data, std::size_t size, char const *fileNa
         if (name.IsEmpty())
             name.Format("FELD%d", number);
         if (!KnownType(type))
-            Bad(fileName, "Feld %s: der Feldtyp 0x%02X wird nicht unterst\374tzt", name.GetString(),
+            Bad(fileName, "Feld %s: der Feldtyp 0x%02X wird nicht unterst\xFCtzt", name.GetString(),
                 static_cast<unsigned char>(type));
         if (length == 0)
-            Bad(fileName, "Feld %s hat die L\344nge 0", name.GetString());
+            Bad(fileName, "Feld %s hat die L\xE4nge 0", name.GetString());
         header.fields.emplace_back(name, type, length, decimals);
         header.offsets.push_back(offset);
         offset += length;
@@ -86,7 +86,7 @@ void ParseHeader(unsigned char const *data, std::size_t size, char const *fileNa
     if (header.fields.empty())
         Bad(fileName, "Die dBase-Datei beschreibt keine Felder");
     if (offset > header.recordLength)
-        Bad(fileName, "Die Felder (%d Bytes) passen nicht in die Satzl\344nge %d", offset, header.recordLength);
+        Bad(fileName, "Die Felder (%d Bytes) passen nicht in die Satzl\xE4nge %d", offset, header.recordLength);
 }
 
 std::string BuildHeader(Header &header)

@@ -38,9 +38,9 @@ char const *CQoOutputFilterTextVar::SettingsProblem() const
     if (d == 0)
         return "Es ist kein Trennzeichen angegeben";
     if (d == '\r' || d == '\n' || q == '\r' || q == '\n' || e == '\r' || e == '\n')
-        return "Zeilenumbr\374che k\366nnen nicht als Trennzeichen, Begrenzer oder Escape dienen";
+        return "Zeilenumbr\xFC" "che k\xF6nnen nicht als Trennzeichen, Begrenzer oder Escape dienen";
     if (d == q)
-        return "Trennzeichen und Begrenzer d\374rfen nicht gleich sein";
+        return "Trennzeichen und Begrenzer d\xFCrfen nicht gleich sein";
     if (e != 0 && (e == d || e == q))
         return "Das Escape-Zeichen muss sich von Trennzeichen und Begrenzer unterscheiden";
     return nullptr;
@@ -132,7 +132,7 @@ void CQoOutputFilterTextVar::AppendField(std::string &out, std::string_view valu
             if (e == 0) {
                 char text[160];
                 std::snprintf(text, sizeof text,
-                              "Der Wert enth\344lt %s, aber weder Begrenzer noch Escape-Zeichen sind angegeben",
+                              "Der Wert enth\xE4lt %s, aber weder Begrenzer noch Escape-Zeichen sind angegeben",
                               c == d ? "das Trennzeichen" : "einen Zeilenumbruch");
                 CQoException::Throw(text, nullptr);
             }

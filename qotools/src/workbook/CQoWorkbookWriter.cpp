@@ -18,7 +18,7 @@ void CQoWorkbookWriter::CheckSheetName(char const *path, std::string_view name)
         valid = valid && static_cast<unsigned char>(c) >= 0x20;
     if (!valid)
         CQoException::Throw(("'" + std::string(name) +
-                             "' ist kein g\374ltiger Name f\374r eine Excel-Tabelle: 1 bis 31 Zeichen, ohne : \\ / ? * [ ].")
+                             "' ist kein g\xFCltiger Name f\xFCr eine Excel-Tabelle: 1 bis 31 Zeichen, ohne : \\ / ? * [ ].")
                                 .c_str(),
                             path);
 }

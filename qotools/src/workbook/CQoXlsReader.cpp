@@ -36,7 +36,7 @@ enum : std::uint16_t {
     recRk = 0x027E, recFormat = 0x041E, recShrFmla = 0x04BC, recBof = 0x0809
 };
 
-char const passwordText[] = "Die Arbeitsmappe ist mit einem Kennwort gesch\374tzt und kann nicht gelesen werden. "
+char const passwordText[] = "Die Arbeitsmappe ist mit einem Kennwort gesch\xFCtzt und kann nicht gelesen werden. "
                             "Bitte den Kennwortschutz in Excel entfernen und die Datei erneut speichern";
 
 std::uint16_t U16(unsigned char const *p) { return std::uint16_t(p[0] | p[1] << 8); }
@@ -161,7 +161,7 @@ struct CQoXlsReader::Impl {
     std::string SheetWhere() const { return path + ", Tabellenblatt " + sheets[std::size_t(sheet)].name; }
     [[noreturn]] void Fail(std::string const &what, bool inSheet) const
     {
-        CQoException::Throw(("Die Excel-Arbeitsmappe ist besch\344digt: " + what).c_str(),
+        CQoException::Throw(("Die Excel-Arbeitsmappe ist besch\xE4" "digt: " + what).c_str(),
                             (inSheet && sheet >= 0 ? SheetWhere() : path).c_str());
     }
     [[noreturn]] void FailCell(Rec const &r, int column, std::string const &what) const
@@ -260,10 +260,10 @@ private:
     void Advance()
     {
         if (end_ >= m_.stream.size())
-            m_.Fail("ein Text reicht \374ber das Ende der Arbeitsmappe", inSheet_);
+            m_.Fail("ein Text reicht \xFC" "ber das Ende der Arbeitsmappe", inSheet_);
         Rec next = m_.RecordAt(end_, inSheet_);
         if (next.id != recContinue)
-            m_.Fail("ein Text reicht \374ber das Ende seines Satzes", inSheet_);
+            m_.Fail("ein Text reicht \xFC" "ber das Ende seines Satzes", inSheet_);
         pos_ = next.data;
         end_ = next.Next();
     }
@@ -282,7 +282,7 @@ CQoXlsReader::Impl::Rec CQoXlsReader::Impl::RecordAt(std::uint32_t pos, bool inS
     r.length = U16(At(pos + 2));
     r.data = pos + 4;
     if (r.length > maxRecord)
-        Fail("ein Satz ist l\344nger als 8224 Bytes", inSheet);
+        Fail("ein Satz ist l\xE4nger als 8224 Bytes", inSheet);
     if (std::uint64_t(r.data) + r.length > stream.size())
         Fail("ein Satz ist abgeschnitten", inSheet);
     return r;
@@ -336,7 +336,7 @@ void CQoXlsReader::Impl::LoadGlobals()
     if (bof.id != recBof) {
         if ((bof.id & 0xFF) == 0x09 && bof.id <= 0x0409)
             CQoException::Throw("Die Arbeitsmappe ist im Format von Excel 2.x bis 4.0 gespeichert; dieses Format wird "
-                                "nicht unterst\374tzt. Bitte in Excel als Arbeitsmappe (.xls oder .xlsx) speichern",
+                                "nicht unterst\xFCtzt. Bitte in Excel als Arbeitsmappe (.xls oder .xlsx) speichern",
                                 path.c_str());
         Fail("die Arbeitsmappe beginnt nicht mit einem BOF-Satz", false);
     }
@@ -386,7 +386,7 @@ void CQoXlsReader::Impl::LoadGlobals()
                 AppendCodePage(At(r.data + 7), length, name);
             }
             if (offset >= stream.size())
-                Fail("das Tabellenblatt \"" + name + "\" liegt au\337erhalb der Arbeitsmappe", false);
+                Fail("das Tabellenblatt \"" + name + "\" liegt au\xDF" "erhalb der Arbeitsmappe", false);
             sheets.push_back(Sheet{name, offset});
             break;
         }
@@ -472,7 +472,7 @@ template <typename Sink> void CQoXlsReader::Impl::Decode(Rec const &r, Sink &&pu
     };
     auto number = [&](int c, unsigned xf, double value) {
         if (!std::isfinite(value))
-            FailCell(r, c, "keine g\374ltige Zahl");
+            FailCell(r, c, "keine g\xFCltige Zahl");
         bool isDate = xf < xfIsDate.size() && xfIsDate[xf];
         if (isDate && date1904) {
             value += days1904;
@@ -497,7 +497,7 @@ template <typename Sink> void CQoXlsReader::Impl::Decode(Rec const &r, Sink &&pu
         break;
     case recMulRk: {
         if (r.length < 12 || (r.length - 6) % 6 != 0)
-            FailCell(r, column, "ung\374ltige L\344nge einer Zahlenreihe");
+            FailCell(r, column, "ung\xFCltige L\xE4nge einer Zahlenreihe");
         int count = int((r.length - 6) / 6);
         if (int(U16(d + r.length - 2)) + 1 != column + count - 1)
             FailCell(r, column, "die Zahlenreihe endet nicht in ihrer letzten Spalte");
@@ -654,7 +654,7 @@ void CQoXlsReader::Open(char const *path)
                                     "Excel-Arbeitsmappe im Format .xls", m.path.c_str());
             if (got >= 2 && head[0] == 0x09 && (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04))
                 CQoException::Throw("Die Arbeitsmappe ist im Format von Excel 2.x bis 4.0 gespeichert; dieses Format "
-                                    "wird nicht unterst\374tzt. Bitte in Excel als Arbeitsmappe (.xls oder .xlsx) "
+                                    "wird nicht unterst\xFCtzt. Bitte in Excel als Arbeitsmappe (.xls oder .xlsx) "
                                     "speichern", m.path.c_str());
             CQoException::Throw("Die Datei ist keine Excel-Arbeitsmappe (.xls)", m.path.c_str());
         }
@@ -668,7 +668,7 @@ void CQoXlsReader::Open(char const *path)
             if (container.Has("WordDocument"))
                 CQoException::Throw("Die Datei ist ein Word-Dokument, keine Excel-Arbeitsmappe", m.path.c_str());
             if (container.Has("PowerPoint Document"))
-                CQoException::Throw("Die Datei ist eine PowerPoint-Pr\344sentation, keine Excel-Arbeitsmappe",
+                CQoException::Throw("Die Datei ist eine PowerPoint-Pr\xE4sentation, keine Excel-Arbeitsmappe",
                                     m.path.c_str());
             CQoException::Throw("Die Datei ist eine OLE-Verbunddatei, aber keine Excel-Arbeitsmappe", m.path.c_str());
         }

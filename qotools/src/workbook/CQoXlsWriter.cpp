@@ -262,7 +262,7 @@ struct CQoXlsWriter::Impl {
         if (column >= maxColumns) {
             char text[160];
             std::snprintf(text, sizeof text,
-                          "Eine Tabelle im alten Excel-Format hat h\366chstens %d Spalten; Zeile %ld der Tabelle '%s' "
+                          "Eine Tabelle im alten Excel-Format hat h\xF6" "chstens %d Spalten; Zeile %ld der Tabelle '%s' "
                           "hat mehr.",
                           maxColumns, row + 1, sheets.back().name.c_str());
             Fail(text);
@@ -270,7 +270,7 @@ struct CQoXlsWriter::Impl {
         if (row >= maxRows) {
             char text[160];
             std::snprintf(text, sizeof text,
-                          "Eine Tabelle im alten Excel-Format hat h\366chstens %ld Zeilen; die Tabelle '%s' hat mehr.",
+                          "Eine Tabelle im alten Excel-Format hat h\xF6" "chstens %ld Zeilen; die Tabelle '%s' hat mehr.",
                           maxRows, sheets.back().name.c_str());
             Fail(text);
         }
@@ -307,7 +307,7 @@ struct CQoXlsWriter::Impl {
         if (buffer.empty())
             return;
         if (std::fwrite(buffer.data(), 1, buffer.size(), cells) != buffer.size())
-            Fail("Die Excel-Arbeitsmappe kann nicht geschrieben werden (Datentr\344ger voll?).");
+            Fail("Die Excel-Arbeitsmappe kann nicht geschrieben werden (Datentr\xE4ger voll?).");
         cellsSize += buffer.size();
         buffer.clear();
     }
@@ -448,7 +448,7 @@ void CQoXlsWriter::Open(char const *path)
         m.cells = std::fopen(m.cellsPath.c_str(), "w+b");
     if (!m.cells) {
         m.Discard();
-        m.Fail("Neben der Excel-Arbeitsmappe kann keine tempor\344re Datei angelegt werden.");
+        m.Fail("Neben der Excel-Arbeitsmappe kann keine tempor\xE4re Datei angelegt werden.");
     }
 }
 
@@ -469,7 +469,7 @@ void CQoXlsWriter::BeginSheet(char const *name)
             m.Fail("Die Excel-Arbeitsmappe hat schon eine Tabelle '" + ansi + "'.");
     }
     if (m.sheets.size() >= maxSheets)
-        m.Fail("Zu viele Tabellen f\374r eine Excel-Arbeitsmappe.");
+        m.Fail("Zu viele Tabellen f\xFCr eine Excel-Arbeitsmappe.");
     Impl::Sheet sheet;
     sheet.name = ansi;
     sheet.first = m.cellsSize;
@@ -505,7 +505,7 @@ void CQoXlsWriter::AddText(std::string_view text)
     if (text.size() > static_cast<std::size_t>(maxCellText)) {
         char message[200];
         std::snprintf(message, sizeof message,
-                      "Eine Excel-Zelle fasst h\366chstens %d Zeichen; Zeile %ld, Spalte %d der Tabelle '%s' hat %zu.",
+                      "Eine Excel-Zelle fasst h\xF6" "chstens %d Zeichen; Zeile %ld, Spalte %d der Tabelle '%s' hat %zu.",
                       maxCellText, m.row + 1, m.column + 1, m.sheets.back().name.c_str(), text.size());
         m.Fail(message);
     }
@@ -516,7 +516,7 @@ void CQoXlsWriter::AddText(std::string_view text)
         index = found->second;
     } else {
         if (m.shared.size() >= maxSharedStrings)
-            m.Fail("Die Excel-Arbeitsmappe h\344tte zu viele verschiedene Texte.");
+            m.Fail("Die Excel-Arbeitsmappe h\xE4tte zu viele verschiedene Texte.");
         index = static_cast<std::uint32_t>(m.shared.size());
         auto inserted = m.sharedIndex.emplace(std::move(key), index);
         m.shared.push_back(&inserted.first->first);
@@ -587,7 +587,7 @@ void CQoXlsWriter::Commit()
         offsets[i] = static_cast<std::uint32_t>(position);
         position += sheetHead(i).size() + m.sheets[i].size + eof.size();
         if (position > maxStream)
-            m.Fail("Die Excel-Arbeitsmappe w\374rde zu gro\337 f\374r das alte Excel-Format.");
+            m.Fail("Die Excel-Arbeitsmappe w\xFCrde zu gro\xDF f\xFCr das alte Excel-Format.");
     }
     std::string globals = m.Globals(offsets);
     // Streams below 4096 bytes would belong in the mini stream: the workbook
@@ -600,7 +600,7 @@ void CQoXlsWriter::Commit()
     if (!out) {
         if (!temp.empty())
             CQoFile::Remove(temp.c_str());
-        m.Fail("Neben der Excel-Arbeitsmappe kann keine tempor\344re Datei angelegt werden.");
+        m.Fail("Neben der Excel-Arbeitsmappe kann keine tempor\xE4re Datei angelegt werden.");
     }
     bool ok = true;
     auto write = [&](void const *data, std::size_t size) {
@@ -635,12 +635,12 @@ void CQoXlsWriter::Commit()
     if (!ok) {
         CQoFile::Remove(temp.c_str());
         m.Discard();
-        m.Fail("Die Excel-Arbeitsmappe konnte nicht vollst\344ndig geschrieben werden (Datentr\344ger voll?).");
+        m.Fail("Die Excel-Arbeitsmappe konnte nicht vollst\xE4ndig geschrieben werden (Datentr\xE4ger voll?).");
     }
     m.Discard();
     if (!CQoFile::MoveOver(temp.c_str(), m.target.c_str())) {
         CQoFile::Remove(temp.c_str());
-        m.Fail("Die Excel-Arbeitsmappe kann nicht ersetzt werden (schreibgesch\374tzt oder ge\366ffnet?).");
+        m.Fail("Die Excel-Arbeitsmappe kann nicht ersetzt werden (schreibgesch\xFCtzt oder ge\xF6" "ffnet?).");
     }
 }
 

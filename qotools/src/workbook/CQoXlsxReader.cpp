@@ -255,8 +255,8 @@ void CQoXlsxReader::Impl::LoadWorkbook()
                 !s.Attribute("PartName", name))
                 continue;
             if (type.find("sheet.binary.macroEnabled.main") != std::string_view::npos)
-                CQoException::Throw("Die Arbeitsmappe ist im Excel-Bin\344rformat (.xlsb) gespeichert; dieses Format "
-                                    "wird nicht unterst\374tzt. Bitte in Excel als Arbeitsmappe (.xlsx) speichern",
+                CQoException::Throw("Die Arbeitsmappe ist im Excel-Bin\xE4rformat (.xlsb) gespeichert; dieses Format "
+                                    "wird nicht unterst\xFCtzt. Bitte in Excel als Arbeitsmappe (.xlsx) speichern",
                                     path.c_str());
             if (EndsWith(type, ".main+xml") && (type.find("spreadsheetml") != std::string_view::npos ||
                                                 type.find("ms-excel") != std::string_view::npos))
@@ -449,7 +449,7 @@ void CQoXlsxReader::Impl::ReadCell(long &row, bool &rowKnown, int &previousColum
     if (s.Attribute("r", value)) {
         long cellRow = 0;
         if (!ParseReference(value, column, cellRow))
-            s.Fail(("ung\374ltiger Zellbezug \"" + std::string(value) + "\"").c_str());
+            s.Fail(("ung\xFCltiger Zellbezug \"" + std::string(value) + "\"").c_str());
         if (!rowKnown) {
             if (cellRow <= parsedRow)
                 s.Fail(("Zeile " + std::to_string(cellRow) + " steht nicht in aufsteigender Reihenfolge").c_str());
@@ -518,7 +518,7 @@ void CQoXlsxReader::Impl::ReadCell(long &row, bool &rowKnown, int &previousColum
         if (utf8.find_first_not_of(" \t\r\n") == std::string::npos)
             return;
         if (!ParseDouble(utf8, cell.number))
-            bad("keine g\374ltige Zahl");
+            bad("keine g\xFCltige Zahl");
         cell.type = isDate ? Cell::typeDate : Cell::typeNumber;
         if (isDate && date1904) {
             cell.number += days1904;
@@ -539,13 +539,13 @@ void CQoXlsxReader::Impl::ReadCell(long &row, bool &rowKnown, int &previousColum
         if (utf8 == "1" || utf8 == "true")
             cell.number = 1;
         else if (utf8 != "0" && utf8 != "false")
-            bad("kein g\374ltiger Wahrheitswert");
+            bad("kein g\xFCltiger Wahrheitswert");
         cell.type = Cell::typeBoolean;
     } else if (type == "e") {
         cell.type = Cell::typeError;
     } else if (type == "d") {
         if (!ParseIsoDate(utf8, cell.number))
-            bad("kein g\374ltiges Datum");
+            bad("kein g\xFCltiges Datum");
         cell.type = Cell::typeDate;
     } else {
         s.Fail(("Zelle " + cellName() + ": unbekannter Zelltyp \"" + type + "\"").c_str());
@@ -580,7 +580,7 @@ bool CQoXlsxReader::Impl::ReadRawRow()
         std::string_view value;
         bool rowKnown = s.Attribute("r", value);
         if (rowKnown && (!ParseLong(value, row) || row < 1 || row > maxRow))
-            s.Fail(("ung\374ltige Zeilennummer \"" + std::string(value) + "\"").c_str());
+            s.Fail(("ung\xFCltige Zeilennummer \"" + std::string(value) + "\"").c_str());
         if (row <= parsedRow)
             s.Fail(("Zeile " + std::to_string(row) + " steht nicht in aufsteigender Reihenfolge").c_str());
         if (row > maxRow)

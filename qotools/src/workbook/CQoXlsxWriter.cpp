@@ -117,7 +117,7 @@ struct CQoXlsxWriter::Impl {
         if (column >= maxColumns) {
             char text[160];
             std::snprintf(text, sizeof text,
-                          "Eine Excel-Tabelle hat h\366chstens %d Spalten; Zeile %ld der Tabelle '%s' hat mehr.",
+                          "Eine Excel-Tabelle hat h\xF6" "chstens %d Spalten; Zeile %ld der Tabelle '%s' hat mehr.",
                           maxColumns, row + 1, sheetNamesAnsi.back().c_str());
             Fail(text);
         }
@@ -188,12 +188,12 @@ void CQoXlsxWriter::Open(char const *path)
     *m_impl = std::move(fresh);
     m.temp = CQoFile::NewTempFileBeside(m.target.c_str());
     if (m.temp.empty())
-        m.Fail("Neben der Excel-Arbeitsmappe kann keine tempor\344re Datei angelegt werden.");
+        m.Fail("Neben der Excel-Arbeitsmappe kann keine tempor\xE4re Datei angelegt werden.");
     m.file = std::fopen(m.temp.c_str(), "wb");
     if (!m.file) {
         CQoFile::Remove(m.temp.c_str());
         m.temp.clear();
-        m.Fail("Neben der Excel-Arbeitsmappe kann keine tempor\344re Datei angelegt werden.");
+        m.Fail("Neben der Excel-Arbeitsmappe kann keine tempor\xE4re Datei angelegt werden.");
     }
     m.zip.reset(new QoZipWriter(m.file, m.target));
 }
@@ -214,7 +214,7 @@ void CQoXlsxWriter::BeginSheet(char const *name)
             m.Fail("Die Excel-Arbeitsmappe hat schon eine Tabelle '" + ansi + "'.");
     }
     if (m.sheetNames.size() >= maxSheets)
-        m.Fail("Zu viele Tabellen f\374r eine Excel-Arbeitsmappe.");
+        m.Fail("Zu viele Tabellen f\xFCr eine Excel-Arbeitsmappe.");
     std::string utf8;
     QoAppendAnsiAsUtf8(ansi, utf8);
     m.sheetNames.push_back(utf8);
@@ -258,7 +258,7 @@ void CQoXlsxWriter::AddText(std::string_view text)
     if (text.size() > static_cast<std::size_t>(maxCellText)) {
         char message[200];
         std::snprintf(message, sizeof message,
-                      "Eine Excel-Zelle fasst h\366chstens %d Zeichen; Zeile %ld, Spalte %d der Tabelle '%s' hat %zu.",
+                      "Eine Excel-Zelle fasst h\xF6" "chstens %d Zeichen; Zeile %ld, Spalte %d der Tabelle '%s' hat %zu.",
                       maxCellText, m.row + 1, m.column + 1, m.sheetNamesAnsi.back().c_str(), text.size());
         m.Fail(message);
     }
@@ -270,7 +270,7 @@ void CQoXlsxWriter::AddText(std::string_view text)
         index = found->second;
     } else {
         if (m.shared.size() >= maxSharedStrings)
-            m.Fail("Die Excel-Arbeitsmappe h\344tte mehr als 16777216 verschiedene Texte.");
+            m.Fail("Die Excel-Arbeitsmappe h\xE4tte mehr als 16777216 verschiedene Texte.");
         index = m.shared.size();
         auto inserted = m.sharedIndex.emplace(m.utf8, index);
         m.shared.push_back(&inserted.first->first);
@@ -288,7 +288,7 @@ void CQoXlsxWriter::EndRow()
     m.RequireSheet();
     if (m.row >= maxRows) {
         char text[160];
-        std::snprintf(text, sizeof text, "Eine Excel-Tabelle hat h\366chstens %ld Zeilen; die Tabelle '%s' hat mehr.",
+        std::snprintf(text, sizeof text, "Eine Excel-Tabelle hat h\xF6" "chstens %ld Zeilen; die Tabelle '%s' hat mehr.",
                       maxRows, m.sheetNamesAnsi.back().c_str());
         m.Fail(text);
     }
@@ -417,11 +417,11 @@ void CQoXlsxWriter::Commit()
     m.file = nullptr;
     if (!closed) {
         m.Discard();
-        m.Fail("Die Excel-Arbeitsmappe konnte nicht vollst\344ndig geschrieben werden (Datentr\344ger voll?).");
+        m.Fail("Die Excel-Arbeitsmappe konnte nicht vollst\xE4ndig geschrieben werden (Datentr\xE4ger voll?).");
     }
     if (!CQoFile::MoveOver(m.temp.c_str(), m.target.c_str())) {
         m.Discard();
-        m.Fail("Die Excel-Arbeitsmappe kann nicht ersetzt werden (schreibgesch\374tzt oder ge\366ffnet?).");
+        m.Fail("Die Excel-Arbeitsmappe kann nicht ersetzt werden (schreibgesch\xFCtzt oder ge\xF6" "ffnet?).");
     }
     m.temp.clear();
     m.sharedIndex.clear();

@@ -119,7 +119,7 @@ QoXmlScanner::QoXmlScanner(char const *data, std::size_t size, std::string where
 
 void QoXmlScanner::Fail(char const *text) const
 {
-    std::string message = "Die Excel-Arbeitsmappe ist besch\344digt: ";
+    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4" "digt: ";
     message += text;
     CQoException::Throw(message.c_str(), m_where.c_str());
 }
@@ -212,7 +212,7 @@ QoXmlScanner::Kind QoXmlScanner::Next()
             return text;
         }
         if (left >= 2 && m_p[1] == '!')
-            Fail("XML-Dokumenttypen (DOCTYPE) sind in einer Arbeitsmappe nicht zul\344ssig");
+            Fail("XML-Dokumenttypen (DOCTYPE) sind in einer Arbeitsmappe nicht zul\xE4ssig");
         break;
     }
 
@@ -265,12 +265,12 @@ QoXmlScanner::Kind QoXmlScanner::Next()
         while (p < m_end && IsSpace(*p))
             ++p;
         if (attrName.empty() || p >= m_end || *p != '=')
-            Fail("ein XML-Attribut ist ung\374ltig");
+            Fail("ein XML-Attribut ist ung\xFCltig");
         ++p;
         while (p < m_end && IsSpace(*p))
             ++p;
         if (p >= m_end || (*p != '"' && *p != '\''))
-            Fail("ein XML-Attribut ist ung\374ltig");
+            Fail("ein XML-Attribut ist ung\xFCltig");
         char quote = *p++;
         char const *vs = p;
         char const *ve = static_cast<char const *>(std::memchr(p, quote, std::size_t(m_end - p)));

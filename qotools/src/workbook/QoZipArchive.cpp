@@ -44,7 +44,7 @@ void QoZipArchive::Close()
 
 void QoZipArchive::Fail(char const *text) const
 {
-    std::string message = "Die Excel-Arbeitsmappe ist besch\344digt: ";
+    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4" "digt: ";
     message += text;
     CQoException::Throw(message.c_str(), m_path.c_str());
 }
@@ -78,12 +78,12 @@ void QoZipArchive::ThrowForOleFile() const
         chunk.resize(count);
         ReadAt(at, &chunk[0], count);
         if (chunk.find(pattern) != std::string::npos)
-            CQoException::Throw("Die Arbeitsmappe ist mit einem Kennwort gesch\374tzt und kann nicht gelesen werden. "
+            CQoException::Throw("Die Arbeitsmappe ist mit einem Kennwort gesch\xFCtzt und kann nicht gelesen werden. "
                                 "Bitte den Kennwortschutz in Excel entfernen und die Datei erneut speichern",
                                 m_path.c_str());
     }
     CQoException::Throw("Die Datei ist im alten Excel-Format (.xls) gespeichert; dieses Format wird nicht "
-                        "unterst\374tzt. Bitte die Datei in Excel als Arbeitsmappe (.xlsx) speichern",
+                        "unterst\xFCtzt. Bitte die Datei in Excel als Arbeitsmappe (.xlsx) speichern",
                         m_path.c_str());
 }
 
@@ -126,18 +126,18 @@ void QoZipArchive::Open(char const *path)
             break;
         }
     if (eocd == tail.size())
-        Fail("das Inhaltsverzeichnis des ZIP-Archivs fehlt (Datei unvollst\344ndig?)");
+        Fail("das Inhaltsverzeichnis des ZIP-Archivs fehlt (Datei unvollst\xE4ndig?)");
     unsigned char const *e = &tail[eocd];
     std::uint64_t eocdOffset = m_fileSize - tailSize + eocd;
     std::uint32_t entries = U16(e + 10), dirSize = U32(e + 12), dirOffset = U32(e + 16);
     if (U16(e + 4) != 0 || U16(e + 6) != 0)
-        Fail("mehrteilige ZIP-Archive werden nicht unterst\374tzt");
+        Fail("mehrteilige ZIP-Archive werden nicht unterst\xFCtzt");
     if (entries == 0xFFFF || dirSize == 0xFFFFFFFFu || dirOffset == 0xFFFFFFFFu)
-        Fail("ZIP64-Archive (gr\366\337er als 4 GB) werden nicht unterst\374tzt");
+        Fail("ZIP64-Archive (gr\xF6\xDF" "er als 4 GB) werden nicht unterst\xFCtzt");
     if (entries > maxMembers)
-        Fail("mehr als 100000 Eintr\344ge im ZIP-Archiv");
+        Fail("mehr als 100000 Eintr\xE4ge im ZIP-Archiv");
     if (std::uint64_t(dirOffset) + dirSize > eocdOffset || dirSize > maxDirectorySize)
-        Fail("das Inhaltsverzeichnis des ZIP-Archivs liegt au\337erhalb der Datei");
+        Fail("das Inhaltsverzeichnis des ZIP-Archivs liegt au\xDF" "erhalb der Datei");
 
     std::vector<unsigned char> dir(dirSize);
     if (dirSize)
@@ -146,12 +146,12 @@ void QoZipArchive::Open(char const *path)
     m_members.reserve(entries);
     for (std::uint32_t i = 0; i < entries; ++i) {
         if (dir.size() - pos < 46 || U32(&dir[pos]) != 0x02014b50u)
-            Fail("ein Eintrag im Inhaltsverzeichnis des ZIP-Archivs ist ung\374ltig");
+            Fail("ein Eintrag im Inhaltsverzeichnis des ZIP-Archivs ist ung\xFCltig");
         unsigned char const *c = &dir[pos];
         std::size_t nameLength = U16(c + 28), extraLength = U16(c + 30), commentLength = U16(c + 32);
         std::size_t recordSize = 46 + nameLength + extraLength + commentLength;
         if (dir.size() - pos < recordSize)
-            Fail("ein Eintrag im Inhaltsverzeichnis des ZIP-Archivs ist ung\374ltig");
+            Fail("ein Eintrag im Inhaltsverzeichnis des ZIP-Archivs ist ung\xFCltig");
         Member m;
         m.flags = U16(c + 8);
         m.method = U16(c + 10);
@@ -161,9 +161,9 @@ void QoZipArchive::Open(char const *path)
         m.localHeader = U32(c + 42);
         m.name.assign(reinterpret_cast<char const *>(c + 46), nameLength);
         if (m.packed == 0xFFFFFFFFu || m.size == 0xFFFFFFFFu || m.localHeader == 0xFFFFFFFFu)
-            Fail("ZIP64-Archive (gr\366\337er als 4 GB) werden nicht unterst\374tzt");
+            Fail("ZIP64-Archive (gr\xF6\xDF" "er als 4 GB) werden nicht unterst\xFCtzt");
         if (m.localHeader + 30 + m.packed > m_fileSize)
-            Fail("ein Eintrag des ZIP-Archivs reicht \374ber das Dateiende hinaus (Datei unvollst\344ndig?)");
+            Fail("ein Eintrag des ZIP-Archivs reicht \xFC" "ber das Dateiende hinaus (Datei unvollst\xE4ndig?)");
         std::string key = Lower(m.name);
         if (!m_byName.count(key)) {
             m_byName.emplace(std::move(key), m_members.size());
@@ -185,17 +185,17 @@ std::string QoZipArchive::Read(std::string const &name) const
     Member const &m = m_members[found->second];
     std::string what = " (" + m.name + ")";
     if (m.flags & 1)
-        CQoException::Throw("Die Arbeitsmappe ist mit einem Kennwort gesch\374tzt und kann nicht gelesen werden. "
+        CQoException::Throw("Die Arbeitsmappe ist mit einem Kennwort gesch\xFCtzt und kann nicht gelesen werden. "
                             "Bitte den Kennwortschutz in Excel entfernen und die Datei erneut speichern",
                             m_path.c_str());
     if (m.method != 0 && m.method != 8)
         Fail(("unbekanntes Komprimierungsverfahren " + std::to_string(m.method) + what).c_str());
     if (m.size > maxMemberSize)
-        Fail(("ein Teil ist entpackt gr\366\337er als 1 GB" + what).c_str());
+        Fail(("ein Teil ist entpackt gr\xF6\xDF" "er als 1 GB" + what).c_str());
     if (m.method == 0 && m.size != m.packed)
-        Fail(("die angegebene Gr\366\337e eines Teils ist unm\366glich" + what).c_str());
+        Fail(("die angegebene Gr\xF6\xDF" "e eines Teils ist unm\xF6glich" + what).c_str());
     if (m.size > m.packed * maxRatio + (1u << 20))
-        Fail(("ein Teil ist ungew\366hnlich stark komprimiert (mehr als 200:1), die Datei wird "
+        Fail(("ein Teil ist ungew\xF6hnlich stark komprimiert (mehr als 200:1), die Datei wird "
               "nicht entpackt" + what).c_str());
 
     unsigned char local[30];
@@ -204,7 +204,7 @@ std::string QoZipArchive::Read(std::string const &name) const
         Fail(("der Kopf eines Teils fehlt" + what).c_str());
     std::uint64_t data = m.localHeader + 30 + U16(local + 26) + U16(local + 28);
     if (data + m.packed > m_fileSize)
-        Fail(("ein Teil reicht \374ber das Dateiende hinaus" + what).c_str());
+        Fail(("ein Teil reicht \xFC" "ber das Dateiende hinaus" + what).c_str());
 
     std::string out(std::size_t(m.size), '\0');
     if (m.method == 0) {
@@ -260,6 +260,6 @@ std::string QoZipArchive::Read(std::string const &name) const
         at += count;
     }
     if (crc != m.crc)
-        Fail(("die Pr\374fsumme eines Teils stimmt nicht" + what).c_str());
+        Fail(("die Pr\xFC" "fsumme eines Teils stimmt nicht" + what).c_str());
     return out;
 }

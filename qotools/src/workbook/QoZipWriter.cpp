@@ -72,10 +72,10 @@ void QoZipWriter::Fail(char const *what) const
 void QoZipWriter::Put(void const *data, std::size_t count)
 {
     if (count && std::fwrite(data, 1, count, m_file) != count)
-        Fail("Schreibfehler (Datentr\344ger voll?)");
+        Fail("Schreibfehler (Datentr\xE4ger voll?)");
     m_offset += count;
     if (m_offset > kMaxZip32)
-        Fail("die Datei w\374rde gr\366\337er als 4 GB");
+        Fail("die Datei w\xFCrde gr\xF6\xDF" "er als 4 GB");
 }
 
 void QoZipWriter::BeginMember(std::string const &name)
@@ -83,7 +83,7 @@ void QoZipWriter::BeginMember(std::string const &name)
     if (m_deflater || m_finished)
         Fail("ein Eintrag wurde nicht abgeschlossen");
     if (m_members.size() >= kMaxMembers)
-        Fail("zu viele Eintr\344ge");
+        Fail("zu viele Eintr\xE4ge");
     Member member;
     member.name = name;
     member.localHeader = m_offset;
@@ -143,7 +143,7 @@ void QoZipWriter::Write(void const *data, std::size_t count)
     Member &member = m_members.back();
     member.size += count;
     if (member.size > kMaxZip32)
-        Fail("ein Eintrag w\374rde gr\366\337er als 4 GB");
+        Fail("ein Eintrag w\xFCrde gr\xF6\xDF" "er als 4 GB");
     // crc32 counts in 32 bits too.
     unsigned char const *p = static_cast<unsigned char const *>(data);
     for (std::size_t left = count; left > 0;) {
@@ -169,7 +169,7 @@ void QoZipWriter::EndMember()
     Le32(fields + 8, static_cast<std::uint32_t>(member.size));
     if (std::fflush(m_file) != 0 || !SeekTo(m_file, member.localHeader + 14) ||
         std::fwrite(fields, 1, sizeof fields, m_file) != sizeof fields || !SeekTo(m_file, m_offset))
-        Fail("Schreibfehler (Datentr\344ger voll?)");
+        Fail("Schreibfehler (Datentr\xE4ger voll?)");
 }
 
 void QoZipWriter::Finish()
@@ -201,6 +201,6 @@ void QoZipWriter::Finish()
     Le32(end + 16, static_cast<std::uint32_t>(directory));
     Put(end, sizeof end);
     if (std::fflush(m_file) != 0)
-        Fail("Schreibfehler (Datentr\344ger voll?)");
+        Fail("Schreibfehler (Datentr\xE4ger voll?)");
     m_finished = true;
 }

@@ -91,17 +91,17 @@ TEST(CMapTest, StringToPtrLookupRemoveIterate) {
   int values[20];
   for (int i = 0; i < 20; ++i) {
     CString key;
-    key.Format("Schl\xfcssel%d", i);
+    key.Format("Schl\xFCssel%d", i);
     m.SetAt(key, &values[i]);
   }
   void* p = NULL;
-  EXPECT_FALSE(m.Lookup("schl\xfcssel15", p)); // keys are case-sensitive
-  m["Schl\xfcssel15"] = &values[0];
+  EXPECT_FALSE(m.Lookup("schl\xFCssel15", p)); // keys are case-sensitive
+  m["Schl\xFCssel15"] = &values[0];
   EXPECT_EQ(20, m.GetCount());
-  ASSERT_TRUE(m.Lookup("Schl\xfcssel15", p));
+  ASSERT_TRUE(m.Lookup("Schl\xFCssel15", p));
   EXPECT_EQ(&values[0], p);
-  EXPECT_TRUE(m.RemoveKey("Schl\xfcssel7"));
-  EXPECT_FALSE(m.RemoveKey("Schl\xfcssel7"));
+  EXPECT_TRUE(m.RemoveKey("Schl\xFCssel7"));
+  EXPECT_FALSE(m.RemoveKey("Schl\xFCssel7"));
 
   std::set<std::string> seen;
   CString key;
@@ -110,7 +110,7 @@ TEST(CMapTest, StringToPtrLookupRemoveIterate) {
     seen.insert((LPCSTR)key);
   }
   EXPECT_EQ(19u, seen.size());
-  EXPECT_EQ(0u, seen.count("Schl\xfcssel7"));
+  EXPECT_EQ(0u, seen.count("Schl\xFCssel7"));
 }
 
 } // namespace

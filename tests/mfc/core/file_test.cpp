@@ -115,14 +115,14 @@ TEST_F(FileTest, NamesStatusRenameRemove) {
 TEST_F(FileTest, StdioFileTextModeLongLinesAndAppending) {
   {
     CStdioFile f(Path("t.txt"), CFile::modeCreate | CFile::modeWrite | CFile::typeText);
-    f.WriteString("erste Zeile\n\nGr\xf6\xdf" "e\nohne Ende");
+    f.WriteString("erste Zeile\n\nGr\xF6\xDF" "e\nohne Ende");
   }
-  EXPECT_EQ("erste Zeile\r\n\r\nGr\xf6\xdf" "e\r\nohne Ende", ReadAll("t.txt"));
+  EXPECT_EQ("erste Zeile\r\n\r\nGr\xF6\xDF" "e\r\nohne Ende", ReadAll("t.txt"));
   CStdioFile f(Path("t.txt"), CFile::modeRead | CFile::typeText);
   CString line;
   std::string lines;
   while (f.ReadString(line)) lines += std::string(line) + "|"; // an empty line is still a line
-  EXPECT_EQ("erste Zeile||Gr\xf6\xdf" "e|ohne Ende|", lines);
+  EXPECT_EQ("erste Zeile||Gr\xF6\xDF" "e|ohne Ende|", lines);
 
   WriteAll("lang.txt", std::string(3000, 'L') + "\r\nx\r\n");
   CStdioFile g(Path("lang.txt"), CFile::modeRead);

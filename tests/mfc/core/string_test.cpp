@@ -32,13 +32,13 @@ TEST(CStringEdit, AppendingTheStringToItself) {
 }
 
 TEST(CStringCompare, BytesUnsignedNoCaseAndCollation) {
-  EXPECT_GT(CString("\xe4").Compare("z"), 0); // 0xE4 (ä) is above 'z'
+  EXPECT_GT(CString("\xE4").Compare("z"), 0); // 0xE4 (ä) is above 'z'
   EXPECT_EQ(0, CString("").Compare(NULL));
-  EXPECT_EQ(0, CString("\xc4PFEL \xd6L \xdc" "BER").CompareNoCase("\xe4pfel \xf6l \xfc" "ber"));
+  EXPECT_EQ(0, CString("\xC4PFEL \xD6L \xDC" "BER").CompareNoCase("\xE4pfel \xF6l \xFC" "ber"));
   // Collation puts "Äpfel" before "Birne", unlike the byte order above.
-  CString apfel("\xc4pfel");
+  CString apfel("\xC4pfel");
   EXPECT_LT(apfel.Collate("Birne"), 0);
-  EXPECT_EQ(0, apfel.CollateNoCase("\xe4PFEL"));
+  EXPECT_EQ(0, apfel.CollateNoCase("\xE4PFEL"));
 }
 
 TEST(CStringExtract, MidLeftRightClampToTheString) {
@@ -97,9 +97,9 @@ TEST(CStringResource, LoadStringFromTheResourceChain) {
 
   CString msg;
   AfxFormatString2(msg, 101, "C:\\a.txt", "1 MB");
-  EXPECT_EQ("Die Datei C:\\a.txt ist gr\xf6\xdf" "er als 1 MB.", Bytes(msg));
+  EXPECT_EQ("Die Datei C:\\a.txt ist gr\xF6\xDF" "er als 1 MB.", Bytes(msg));
   AfxFormatString1(msg, 101, "x");
-  EXPECT_EQ("Die Datei x ist gr\xf6\xdf" "er als %2.", Bytes(msg)); // no second text: left as it is
+  EXPECT_EQ("Die Datei x ist gr\xF6\xDF" "er als %2.", Bytes(msg)); // no second text: left as it is
 }
 
 } // namespace

@@ -60,10 +60,10 @@ TEST_F(DaoRecordsetTest, ValuesComeAsVariantsOfTheFieldsType) {
   rs.Open(dbOpenTable, "Alles");
   rs.AddNew();
   rs.SetFieldValue("Lang", "-123456");
-  rs.SetFieldValue("Text", "Grüße aus Köln");
+  rs.SetFieldValue("Text", "Gr\xFC\xDF" "e aus K\xF6ln");
   rs.SetFieldValue("Geld", "1234,56");
   rs.SetFieldValue("Wann", "24.12.2026 18:30:00");
-  CString strLong = "Straße " + CString('ü', 70000);
+  CString strLong = "Stra\xDF" "e " + CString('\xFC', 70000);
   rs.SetFieldValue("Memo", COleVariant(strLong, VT_BSTRT));
   COleVariant bytes;
   const unsigned char raw[] = {0, 1, 0xFF, 'x'};
@@ -75,7 +75,7 @@ TEST_F(DaoRecordsetTest, ValuesComeAsVariantsOfTheFieldsType) {
   rs.Open(dbOpenDynaset, "select * from Alles");
   EXPECT_EQ(VT_I4, rs.GetFieldValue("Lang").vt);
   EXPECT_EQ(-123456, rs.GetFieldValue("Lang").lVal);
-  EXPECT_EQ(CString("Grüße aus Köln"), TextOf(rs.GetFieldValue("Text")));
+  EXPECT_EQ(CString("Gr\xFC\xDF" "e aus K\xF6ln"), TextOf(rs.GetFieldValue("Text")));
   EXPECT_EQ(VT_CY, rs.GetFieldValue("Geld").vt);
   EXPECT_EQ(12345600, rs.GetFieldValue("Geld").cyVal.int64);
   COleVariant when = rs.GetFieldValue("Wann");
@@ -128,7 +128,7 @@ TEST_F(DaoRecordsetTest, BulkAppendStoresEveryRowWithItsNulls) {
     strN.Format("%ld", 1000 + i);
     rs.SetFieldValue(0, (LPCTSTR)strN);
     // Now and then a row leaves the text out: it must read back as NULL, not "".
-    if (i % 1000 != 7) rs.SetFieldValue(1, (LPCTSTR)("Zeile " + strN + " ä"));
+    if (i % 1000 != 7) rs.SetFieldValue(1, (LPCTSTR)("Zeile " + strN + " \xE4"));
     rs.Update();
   }
   rs.Close();
@@ -137,7 +137,7 @@ TEST_F(DaoRecordsetTest, BulkAppendStoresEveryRowWithItsNulls) {
   rs.MoveLast();
   EXPECT_EQ(kRows, rs.GetRecordCount());
   EXPECT_EQ(1000 + kRows - 1, Current(rs));
-  EXPECT_EQ(CString("Zeile 21000 ä"), TextOf(rs.GetFieldValue(1)));
+  EXPECT_EQ(CString("Zeile 21000 \xE4"), TextOf(rs.GetFieldValue(1)));
   rs.SetAbsolutePosition(7);
   EXPECT_EQ(1007, Current(rs));
   EXPECT_EQ(VT_NULL, rs.GetFieldValue(1).vt);
@@ -178,7 +178,7 @@ TEST_F(DaoRecordsetTest, AppendedRowsKeepDefaultsAndNullsAndFollowTheCallersTran
   rs.Update();
   rs.AddNew();   // A set to NULL: NULL
   rs.SetFieldValueNull(0);
-  rs.SetFieldValue("B", "Grüße");
+  rs.SetFieldValue("B", "Gr\xFC\xDF" "e");
   rs.SetFieldValue("C", "2");
   rs.Update();
   m_db.m_pWorkspace->BeginTrans();
@@ -193,7 +193,7 @@ TEST_F(DaoRecordsetTest, AppendedRowsKeepDefaultsAndNullsAndFollowTheCallersTran
   EXPECT_EQ(CString("x"), TextOf(rs.GetFieldValue(1)));
   rs.MoveNext();
   EXPECT_EQ(VT_NULL, rs.GetFieldValue(0).vt);
-  EXPECT_EQ(CString("Grüße"), TextOf(rs.GetFieldValue(1)));
+  EXPECT_EQ(CString("Gr\xFC\xDF" "e"), TextOf(rs.GetFieldValue(1)));
   rs.MoveNext();
   EXPECT_TRUE(rs.IsEOF());
   // Text is UTF-8 in the file, as every SQLite program reads it.

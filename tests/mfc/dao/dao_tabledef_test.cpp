@@ -13,7 +13,7 @@ protected:
 TEST_F(DaoTableDefTest, FieldTypesSizesAndAttributesReadBack) {
   // Name, type, size asked for, size read back, dbFixedField or dbVariableField.
   const struct { LPCTSTR pszName; short nType; long lSize, lExpected, lKind; } cases[] = {
-      {"Kennung", dbLong, 0, 4, dbFixedField},    {"Kürzel", dbText, 3, 3, dbVariableField},
+      {"Kennung", dbLong, 0, 4, dbFixedField},    {"K\xFCrzel", dbText, 3, 3, dbVariableField},
       {"Aktiv", dbBoolean, 0, 1, dbFixedField},   {"Betrag", dbCurrency, 0, 8, dbFixedField},
       {"Datum", dbDate, 0, 8, dbFixedField},      {"Notiz", dbMemo, 0, 0, dbVariableField},
       {"Roh", dbBinary, 16, 16, dbVariableField},
@@ -21,7 +21,7 @@ TEST_F(DaoTableDefTest, FieldTypesSizesAndAttributesReadBack) {
   CDaoTableDef td(&m_db);
   td.Create("Kunden");
   for (const auto& c : cases) td.CreateField(c.pszName, c.nType, c.lSize);
-  EXPECT_EQ(3191, DaoError([&] { td.CreateField("Kürzel", dbText, 10); }).lCode);
+  EXPECT_EQ(3191, DaoError([&] { td.CreateField("K\xFCrzel", dbText, 10); }).lCode);
   EXPECT_EQ(3047, DaoError([&] { td.CreateField("Lang", dbText, 256); }).lCode);
   td.Append();
   td.Close();
@@ -44,17 +44,17 @@ TEST_F(DaoTableDefTest, FieldTypesSizesAndAttributesReadBack) {
 
 TEST_F(DaoTableDefTest, TablesAreListedOpenedAndDeleted) {
   MakeTable("Orte", {{"Ort", dbText, 30}});
-  MakeTable("Länder", {{"Land", dbText, 30}});
+  MakeTable("L\xE4nder", {{"Land", dbText, 30}});
   EXPECT_EQ(3010, DaoError([&] { MakeTable("orte", {{"X", dbLong, 0}}); }).lCode);
   ASSERT_EQ(2, m_db.GetTableDefCount());
   CDaoTableDefInfo info;
   m_db.GetTableDefInfo(1, info, AFX_DAO_ALL_INFO);
-  EXPECT_EQ(CString("Länder"), info.m_strName);
+  EXPECT_EQ(CString("L\xE4nder"), info.m_strName);
 
   CDaoTableDef td(&m_db);
   EXPECT_EQ(3265, DaoError([&] { m_db.DeleteTableDef("Fehlt"); }).lCode);
   m_db.DeleteTableDef("Orte");
-  EXPECT_EQ(std::vector<CString>{"Länder"}, TableNames(m_db));
+  EXPECT_EQ(std::vector<CString>{"L\xE4nder"}, TableNames(m_db));
   EXPECT_EQ(3011, DaoError([&] { td.Open("Orte"); }).lCode);
 }
 

@@ -94,7 +94,7 @@ TEST(DaoWorkbookTest, SheetsAreTablesWithTypedFieldsAndTheCopyGoesAtClose) {
   EXPECT_EQ(12.5, rs.GetFieldValue("Betrag").dblVal);
   EXPECT_EQ(CString("01.03.2024"), COleDateTime(rs.GetFieldValue("Seit").date).Format("%d.%m.%Y"));
   rs.MoveNext();
-  EXPECT_EQ(CString("Straße & Co"), TextOf(rs.GetFieldValue("Name")));
+  EXPECT_EQ(CString("Stra\xDF" "e & Co"), TextOf(rs.GetFieldValue("Name")));
   rs.MoveLast();
   EXPECT_EQ(3, rs.GetRecordCount());
   EXPECT_EQ(VT_NULL, rs.GetFieldValue("Name").vt);

@@ -3,11 +3,11 @@
 #include "DaoTestSupport.h"
 
 TEST(DispVariantTest, TextVariantsAndTypeChanges) {
-  COleVariant bytes("Köln", VT_BSTRT);
+  COleVariant bytes("K\xF6ln", VT_BSTRT);
   EXPECT_EQ(VT_BSTR, bytes.vt);
   EXPECT_EQ(4u, SysStringByteLen(bytes.bstrVal));
-  EXPECT_STREQ("Köln", (LPCSTR)bytes.bstrVal);
-  COleVariant wide("Köln");
+  EXPECT_STREQ("K\xF6ln", (LPCSTR)bytes.bstrVal);
+  COleVariant wide("K\xF6ln");
   EXPECT_EQ(L'\x00F6', wide.bstrVal[1]);
 
   COleVariant number(" 42 ", VT_BSTRT);

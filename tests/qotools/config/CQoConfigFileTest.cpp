@@ -107,14 +107,14 @@ TEST(CQoConfigFileValues, MissingOrUnfitValuesKeepThePresetNamesIgnoreCase)
     // Names are case-insensitive and keep their order.
     cfg = CQoConfigFile();
     cfg.SetValue("Zweite", "b", "1");
-    cfg.SetValue("Erste", "Gr\366\337e", "1");
+    cfg.SetValue("Erste", "Gr\xF6\xDF" "e", "1");
     cfg.SetValue("erste", "a", "2");
     cfg.SetValue("ZWEITE", "a", "3");
-    cfg.SetValue("ERSTE", "GR\326\337E", "4"); // same key, other case, umlaut included
+    cfg.SetValue("ERSTE", "GR\xD6\xDF" "E", "4"); // same key, other case, umlaut included
     EXPECT_EQ((std::vector<std::string>{"Zweite", "Erste"}), Names(cfg.GetSections()));
-    EXPECT_EQ((std::vector<std::string>{"Gr\366\337e", "a"}), Names(cfg.GetKeys("erste")));
+    EXPECT_EQ((std::vector<std::string>{"Gr\xF6\xDF" "e", "a"}), Names(cfg.GetKeys("erste")));
     CQoString v;
-    EXPECT_TRUE(cfg.GetValue("eRSTE", "gr\366\337E", v));
+    EXPECT_TRUE(cfg.GetValue("eRSTE", "gr\xF6\xDF" "E", v));
     EXPECT_STREQ("4", v);
 
     // Deleting and copying keys and sections.
@@ -151,7 +151,7 @@ TEST(CQoConfigFileFormat, WrittenFileIsReadableText)
     cfg.SetValue("Eingabe", "Datei", "C:\\daten\\kunden.txt");
     cfg.SetValue("Eingabe", "Zeichensatz", 1);
     cfg.SetValue("Ausgabe", "Trenner", " ; ");
-    cfg.SetValue("Ausgabe", "Name", "M\374ller\r\nGmbH");
+    cfg.SetValue("Ausgabe", "Name", "M\xFCller\r\nGmbH");
     cfg.SetValue("Ausgabe", "Begrenzer", "\"");
     ASSERT_TRUE(cfg.Write(path.c_str()));
     // Paths as a user would type them; quotes only where a value needs them.
@@ -162,7 +162,7 @@ TEST(CQoConfigFileFormat, WrittenFileIsReadableText)
               "\r\n"
               "[Ausgabe]\r\n"
               "Trenner=\" ; \"\r\n"
-              "Name=\"M\374ller\\r\\nGmbH\"\r\n"
+              "Name=\"M\xFCller\\r\\nGmbH\"\r\n"
               "Begrenzer=\"\\\"\"\r\n",
               ReadBytes(path));
     EXPECT_FALSE(CQoFile::Exists((path + ".~tmp").c_str()));

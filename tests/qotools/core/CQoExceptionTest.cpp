@@ -15,13 +15,13 @@ TEST(CQoException, MessagesJoinTheGermanTextAndThePlace)
         char const *message;
     };
     Case const cases[] = {
-        {false, 19, nullptr, "Spalte 7", "Index au\337erhalb des g\374ltigen Bereichs (Spalte 7)"},
+        {false, 19, nullptr, "Spalte 7", "Index au\xDF" "erhalb des g\xFCltigen Bereichs (Spalte 7)"},
         // Without a place the message is the text alone.
         {false, CQoException::readError, nullptr, "", "Fehler beim Lesen der Datei"},
         {false, 777, nullptr, "x", "Fehler 777 (x)"},
         // Free texts keep their wording.
-        {true, 0, "ODBC Datenbanken m\374ssen schon angelegt sein!", nullptr,
-         "ODBC Datenbanken m\374ssen schon angelegt sein!"},
+        {true, 0, "ODBC Datenbanken m\xFCssen schon angelegt sein!", nullptr,
+         "ODBC Datenbanken m\xFCssen schon angelegt sein!"},
         {true, 0, nullptr, "Tabelle", " (Tabelle)"},
     };
     for (Case const &c : cases) {

@@ -13,7 +13,7 @@
 namespace {
 
 // The umlauts and ß in Windows-1252 and in DOS code page 850.
-std::string const kAnsiUmlauts = "\344\366\374\304\326\334\337";
+std::string const kAnsiUmlauts = "\xE4\xF6\xFC\xC4\xD6\xDC\xDF";
 std::string const kDosUmlauts = "\x84\x94\x81\x8E\x99\x9A\xE1";
 
 std::vector<std::string> ReadLines(std::string const &path, int mode, int blocks = 16)
@@ -67,13 +67,13 @@ TEST(CQoFileCharSet, DosAnsiAndMixedConvertBothWaysAlsoChosenAfterOpening)
 
     // Windows-1252 only: euro, s with caron, typographic quotes, dash, unassigned byte.
     ASSERT_TRUE(file.Open(path.c_str(), CQoFile::create | CQoFile::binary | CQoFile::ascii));
-    file.Write(CQoString("\200 \232 \223x\224 \226 \201"));
+    file.Write(CQoString("\x80 \x9A \x93x\x94 \x96 \x81"));
     file.Close();
     EXPECT_EQ("E s \"x\" - ?", ReadBytes(path));
 
     // Ansimix reads 1252, DOS and mixed lines (0xE9 is plain 1252), writes 1252.
-    WriteBytes(path, "M\374ller Gr\366\337e\r\nM\x81ller Gr\x94\xE1" "e\r\nS\x84tze \344 \xE9t\xE9\r\n");
-    EXPECT_EQ((std::vector<std::string>{"M\374ller Gr\366\337e", "M\374ller Gr\366\337e", "S\344tze \344 \351t\351"}),
+    WriteBytes(path, "M\xFCller Gr\xF6\xDF" "e\r\nM\x81ller Gr\x94\xE1" "e\r\nS\x84tze \xE4 \xE9t\xE9\r\n");
+    EXPECT_EQ((std::vector<std::string>{"M\xFCller Gr\xF6\xDF" "e", "M\xFCller Gr\xF6\xDF" "e", "S\xE4tze \xE4 \xE9t\xE9"}),
               ReadLines(path, CQoFile::read | CQoFile::ansimix));
     ASSERT_TRUE(file.Open(path.c_str(), CQoFile::create | CQoFile::binary | CQoFile::ansimix));
     file.Write(CQoString(kAnsiUmlauts.c_str()));

@@ -8,7 +8,7 @@
 TEST(CQoString, ComparesBytesUnsignedAndKeepsBytesAfterANul)
 {
     // An umlaut (0xE4) sorts after every ASCII letter.
-    EXPECT_TRUE(CQoString("z") < CQoString("\344"));
+    EXPECT_TRUE(CQoString("z") < CQoString("\xE4"));
     EXPECT_TRUE(CQoString(static_cast<char const *>(nullptr)).IsEmpty());
 
     CQoString bytes;
@@ -107,15 +107,15 @@ TEST(CQoString, CutsReplacesAndIndexesWithCheckedArguments)
 
 TEST(CQoString, ChangesCaseAndUmlautsOfWindows1252Letters)
 {
-    CQoString s("abc \344\366\374\337 \351\340\377\232 1+");
+    CQoString s("abc \xE4\xF6\xFC\xDF \xE9\xE0\xFF\x9A 1+");
     s.MakeUpper();
-    EXPECT_STREQ("ABC \304\326\334\337 \311\300\237\212 1+", s);
+    EXPECT_STREQ("ABC \xC4\xD6\xDC\xDF \xC9\xC0\x9F\x8A 1+", s);
     // The division and multiplication signs are not letters.
-    EXPECT_EQ('\367', CQoString::ToUpper('\367'));
-    EXPECT_EQ(0, CQoString("\304rger").CompareNoCase("\344RGER"));
+    EXPECT_EQ('\xF7', CQoString::ToUpper('\xF7'));
+    EXPECT_EQ(0, CQoString("\xC4rger").CompareNoCase("\xE4RGER"));
 
     // Umlauts are replaced without changing case.
-    s = "M\374ller, Gr\366\337e, \304rger \326l \334bel \344\351";
+    s = "M\xFCller, Gr\xF6\xDF" "e, \xC4rger \xD6l \xDC" "bel \xE4\xE9";
     s.NoUmlaute();
-    EXPECT_STREQ("Mueller, Groesse, Aerger Oel Uebel ae\351", s);
+    EXPECT_STREQ("Mueller, Groesse, Aerger Oel Uebel ae\xE9", s);
 }

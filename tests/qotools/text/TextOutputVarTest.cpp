@@ -69,7 +69,7 @@ TEST(TextOutputVarPeer, PythonCsvReadsEveryDialectBack)
         out.ForceEncloser(d.force);
         out.WriteHeaderFlag(true);
         out.NumCols(4);
-        char const *names[] = {"Name", "Stra\337e", "a;b", "\"x\""};
+        char const *names[] = {"Name", "Stra\xDF" "e", "a;b", "\"x\""};
         for (int c = 0; c < 4; ++c)
             out.ColumnName(c, names[c]);
         out.UseFile(&file, true);

@@ -103,8 +103,8 @@ bool SameLine(std::string const &expected, std::string const &got)
 
 TEST(WorkbookWriters, EveryKindOfCellReadsBackAsWritten)
 {
-    std::vector<std::string> const texts = {"M\374ller & S\366hne <GmbH> \"\x80\"", "  Leerzeichen  ",
-                                            "Zeile 1\nZeile 2", "_x0041_ w\366rtlich", "a\x01" "b",
+    std::vector<std::string> const texts = {"M\xFCller & S\xF6hne <GmbH> \"\x80\"", "  Leerzeichen  ",
+                                            "Zeile 1\nZeile 2", "_x0041_ w\xF6rtlich", "a\x01" "b",
                                             std::string(CQoWorkbookWriter::maxCellText, 'x')};
     std::vector<double> const numbers = {0, -0.125, 0.1, 1e20, 123456789.0, -7};
     for (char const *name : {"out.xlsx", "out.xls"}) {
@@ -115,7 +115,7 @@ TEST(WorkbookWriters, EveryKindOfCellReadsBackAsWritten)
         {
             std::unique_ptr<CQoWorkbookWriter> book = CQoWorkbookWriter::ForFile(path.c_str());
             book->Open(path.c_str());
-            book->BeginSheet("Kunden \344");
+            book->BeginSheet("Kunden \xE4");
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 book->AddText(texts[i]);
                 book->AddNumber(numbers[i]);
@@ -138,7 +138,7 @@ TEST(WorkbookWriters, EveryKindOfCellReadsBackAsWritten)
             CQoXlsxReader reader;
             reader.Open(path.c_str());
             ASSERT_EQ(2, reader.SheetCount());
-            EXPECT_EQ(CQoString("Kunden \344"), reader.SheetName(0));
+            EXPECT_EQ(CQoString("Kunden \xE4"), reader.SheetName(0));
             reader.OpenSheet(0);
             std::vector<CQoXlsxReader::Cell> row;
             for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -154,7 +154,7 @@ TEST(WorkbookWriters, EveryKindOfCellReadsBackAsWritten)
         // openpyxl, xlrd.
         if (!RunPython(folder, "read", std::string("name = '") + name + "'\n" + readBack))
             PEER_UNAVAILABLE();
-        std::vector<std::string> expected = {"sheet\t" + Hex("Kunden \344")};
+        std::vector<std::string> expected = {"sheet\t" + Hex("Kunden \xE4")};
         for (std::size_t i = 0; i < texts.size(); ++i) {
             std::string r = std::to_string(i + 1);
             expected.push_back(r + "\t1\ts\t" + Hex(texts[i]));

@@ -497,7 +497,7 @@ TEST(XlsFaults, DamagedHostileAndForeignFilesRaiseAClearError)
     PeerFolder folder;
     if (!folder.Usable() || !RunPython(folder, "faults", writeFaults) || !RunPython(folder, "handmade", writeHandMade))
         PEER_UNAVAILABLE();
-    WriteBytes(folder.Path("text.xls"), "Name;Betrag\nM\374ller;12\n");
+    WriteBytes(folder.Path("text.xls"), "Name;Betrag\nM\xFCller;12\n");
 
     struct {
         char const *file;
@@ -512,19 +512,19 @@ TEST(XlsFaults, DamagedHostileAndForeignFilesRaiseAClearError)
         {"other.xls", true, "OLE-Verbunddatei, aber keine Excel-Arbeitsmappe"},
         {"protected.xlsx", true, "Kennwortschutz in Excel entfernen"},
         {"filepass.xls", true, "Kennwortschutz in Excel entfernen"},
-        {"truncated.xls", true, "au\337erhalb der Datei"},
+        {"truncated.xls", true, "au\xDF" "erhalb der Datei"},
         {"short.xls", true, "abgeschnitten"},
         {"loop.xls", true, "im Kreis"},
-        {"outside.xls", true, "au\337erhalb der Datei"},
-        {"fatcount.xls", true, "gr\366\337er als die Datei"},
-        {"fatsector.xls", true, "au\337erhalb der Datei"},
-        {"streamsize.xls", true, "gr\366\337er als 1 GB"},
+        {"outside.xls", true, "au\xDF" "erhalb der Datei"},
+        {"fatcount.xls", true, "gr\xF6\xDF" "er als die Datei"},
+        {"fatsector.xls", true, "au\xDF" "erhalb der Datei"},
+        {"streamsize.xls", true, "gr\xF6\xDF" "er als 1 GB"},
         {"dirloop.xls", true, "doppelten Eintrag"},
         {"nodirectory.xls", true, "Verzeichnis fehlt"},
         {"sstcount.xls", true, "mehr als 16777216"},
-        {"sstshort.xls", true, "\374ber das Ende"},
-        {"sheetoffset.xls", true, "au\337erhalb der Arbeitsmappe"},
-        {"longrecord.xls", false, "l\344nger als 8224"},
+        {"sstshort.xls", true, "\xFC" "ber das Ende"},
+        {"sheetoffset.xls", true, "au\xDF" "erhalb der Arbeitsmappe"},
+        {"longrecord.xls", false, "l\xE4nger als 8224"},
         {"noeof.xls", false, "ohne EOF"},
         {"column.xls", false, "hinter Spalte IV in Zeile 1"},
         {"sstindex.xls", false, "Zelle A1: Verweis auf einen nicht vorhandenen"},

@@ -371,7 +371,7 @@ TEST(XlsxFaults, DamagedAndForeignFilesRaiseAClearErrorOddButSoundOnesRead)
         ole += std::string(1, c) + '\0';
     ole.resize(2048, '\0');
     WriteBytes(folder.Path("protected.xlsx"), ole);
-    WriteBytes(folder.Path("text.xlsx"), "Name;Betrag\nM\374ller;12\n");
+    WriteBytes(folder.Path("text.xlsx"), "Name;Betrag\nM\xFCller;12\n");
 
     struct {
         char const *file;
@@ -380,15 +380,15 @@ TEST(XlsxFaults, DamagedAndForeignFilesRaiseAClearErrorOddButSoundOnesRead)
     } const cases[] = {
         {"missing.xlsx", true, "nicht gefunden"},
         {"text.xlsx", true, "keine Excel-Arbeitsmappe"},
-        {"truncated.xlsx", true, "besch\344digt"},
+        {"truncated.xlsx", true, "besch\xE4" "digt"},
         {"noworkbook.xlsx", true, "keine Excel-Arbeitsmappe"},
         {"old.xls", true, "im alten Excel-Format (.xls)"},
         {"protected.xlsx", true, "Kennwortschutz in Excel entfernen"},
-        {"badxml.xlsx", false, "besch\344digt"},
-        {"deflate.xlsx", false, "besch\344digt"},
-        {"crc.xlsx", false, "Pr\374fsumme"},
-        {"huge.xlsx", false, "gr\366\337er als 1 GB"},
-        {"bomb.xlsx", false, "ungew\366hnlich stark komprimiert"},
+        {"badxml.xlsx", false, "besch\xE4" "digt"},
+        {"deflate.xlsx", false, "besch\xE4" "digt"},
+        {"crc.xlsx", false, "Pr\xFC" "fsumme"},
+        {"huge.xlsx", false, "gr\xF6\xDF" "er als 1 GB"},
+        {"bomb.xlsx", false, "ungew\xF6hnlich stark komprimiert"},
     };
     for (auto const &c : cases) {
         SCOPED_TRACE(c.file);
