@@ -44,7 +44,8 @@ void WriteFile(std::string const &path, long records)
         out.Value(1, r % 3 ? "K\xF6ln" : "Berlin");
         std::snprintf(buffer, sizeof buffer, "%05ld", r % 100000);
         out.Value(2, buffer);
-        out.Value(3, "Hauptstra\xDF" "e");
+        out.Value(3, "Hauptstra\xDF"
+                     "e");
         std::snprintf(buffer, sizeof buffer, "%ld", r % 999);
         out.Value(4, buffer);
         std::snprintf(buffer, sizeof buffer, "%ld.%02ld", r % 100000, r % 100);

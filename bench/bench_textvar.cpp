@@ -70,8 +70,7 @@ int main(int argc, char **argv)
 {
     long const rows = qobench::CountArgument(argc, argv, 1, 1000000, 100000000);
     long const probes = qobench::CountArgument(argc, argv, 3, 200000, 100000000);
-    std::string path = argc > 2 ? argv[2]
-                                : (std::filesystem::temp_directory_path() / "bench_textvar.csv").string();
+    std::string path = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "bench_textvar.csv").string();
     // A named file that exists is read as it is: the rows are the ones counted.
     bool const made = !CQoFile::Exists(path.c_str()) || argc <= 2;
     if (made)
@@ -169,12 +168,14 @@ int main(int argc, char **argv)
 
 #if !defined(_WIN32)
     TimeCommand("wc -l", "wc -l '" + path + "'", mb);
-    TimeCommand("python3 csv", "/usr/bin/python3 -c \"import csv,sys\n"
-                            "n=0\n"
-                            "with open(sys.argv[1], encoding='latin-1', newline='') as f:\n"
-                            "    for row in csv.reader(f, delimiter=';'):\n"
-                            "        n+=1\n"
-                            "print(n, 'rows')\" '" + path + "'",
+    TimeCommand("python3 csv",
+                "/usr/bin/python3 -c \"import csv,sys\n"
+                "n=0\n"
+                "with open(sys.argv[1], encoding='latin-1', newline='') as f:\n"
+                "    for row in csv.reader(f, delimiter=';'):\n"
+                "        n+=1\n"
+                "print(n, 'rows')\" '" +
+                    path + "'",
                 mb);
 #else
     std::printf("wc -l, python3 csv: not started under Wine (host programs); see the native run\n");

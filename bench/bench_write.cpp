@@ -30,7 +30,8 @@ void MakeRow(long row, std::vector<CQoString> &values)
     values[1] = places[row % 5];
     std::snprintf(buffer, sizeof buffer, "%ld", 10000 + row % 90000);
     values[2] = buffer;
-    values[3] = "Hauptstra\xDF" "e";
+    values[3] = "Hauptstra\xDF"
+                "e";
     std::snprintf(buffer, sizeof buffer, "%ld", row % 200);
     values[4] = buffer;
     std::snprintf(buffer, sizeof buffer, "%ld.%02ld", row % 100000, row % 100);

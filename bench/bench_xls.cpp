@@ -122,8 +122,8 @@ int main(int argc, char **argv)
                 }
             }
             double seconds = watch.Wall();
-            std::printf("CQoXlsReader: %ld rows in %.3f s (CPU %.3f s), %.0f rows/s (check %.0f/%zu)\n", count,
-                        seconds, watch.Cpu(), double(count) / seconds, sum, textBytes);
+            std::printf("CQoXlsReader: %ld rows in %.3f s (CPU %.3f s), %.0f rows/s (check %.0f/%zu)\n", count, seconds,
+                        watch.Cpu(), double(count) / seconds, sum, textBytes);
         }
     } catch (CQoException const &e) {
         std::printf("error: %s\n", e.Message());

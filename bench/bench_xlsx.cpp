@@ -147,19 +147,30 @@ int main(int argc, char **argv)
             for (auto const &row : table) {
                 for (CQoXlsxReader::Cell const &cell : row) {
                     switch (cell.type) {
-                    case CQoXlsxReader::Cell::typeNumber: book.AddNumber(cell.number); break;
-                    case CQoXlsxReader::Cell::typeDate: book.AddDate(cell.number); break;
-                    case CQoXlsxReader::Cell::typeBoolean: book.AddBoolean(cell.number != 0); break;
-                    case CQoXlsxReader::Cell::typeText: book.AddText(cell.text.Str()); break;
-                    default: book.AddEmpty(); break;
+                    case CQoXlsxReader::Cell::typeNumber:
+                        book.AddNumber(cell.number);
+                        break;
+                    case CQoXlsxReader::Cell::typeDate:
+                        book.AddDate(cell.number);
+                        break;
+                    case CQoXlsxReader::Cell::typeBoolean:
+                        book.AddBoolean(cell.number != 0);
+                        break;
+                    case CQoXlsxReader::Cell::typeText:
+                        book.AddText(cell.text.Str());
+                        break;
+                    default:
+                        book.AddEmpty();
+                        break;
                     }
                 }
                 book.EndRow();
             }
             book.Commit();
             double seconds = watch.Wall();
-            std::printf("CQoXlsxWriter: %zu rows in %.2f s = %.0f rows/s (CPU %.2f s), %.1f MB\n", table.size(), seconds,
-                        double(table.size()) / seconds, watch.Cpu(), double(std::filesystem::file_size(written)) / 1e6);
+            std::printf("CQoXlsxWriter: %zu rows in %.2f s = %.0f rows/s (CPU %.2f s), %.1f MB\n", table.size(),
+                        seconds, double(table.size()) / seconds, watch.Cpu(),
+                        double(std::filesystem::file_size(written)) / 1e6);
         }
     } catch (CQoException const &e) {
         std::printf("error: %s\n", e.Message());

@@ -47,8 +47,7 @@ void Pump()
     }
 }
 
-template <class Page>
-void Measure(const char* name, CFrameWnd* frame, CQoOutputFilter& filter, int columns)
+template <class Page> void Measure(const char* name, CFrameWnd* frame, CQoOutputFilter& filter, int columns)
 {
     WideSource source(columns);
     Page page(1, frame);
@@ -56,22 +55,21 @@ void Measure(const char* name, CFrameWnd* frame, CQoOutputFilter& filter, int co
     page.Create(frame);
     Pump();
     qobench::Stopwatch first;
-    page.RefreshDisplay();   // every column new
+    page.RefreshDisplay(); // every column new
     const double firstWall = first.Wall(), firstCpu = first.Cpu();
     qobench::Stopwatch again;
-    page.RefreshDisplay();   // every column kept by its name
+    page.RefreshDisplay(); // every column kept by its name
     const double againWall = again.Wall(), againCpu = again.Cpu();
     qobench::Stopwatch write;
     page.UpdateOutputFilter(1);
     const double writeWall = write.Wall();
     Pump();
     std::printf("%-26s %6d columns: refresh %8.1f ms (cpu %7.1f), again %8.1f ms (cpu %7.1f), to the filter %7.1f ms\n",
-                name, columns, 1000 * firstWall, 1000 * firstCpu, 1000 * againWall, 1000 * againCpu,
-                1000 * writeWall);
+                name, columns, 1000 * firstWall, 1000 * firstCpu, 1000 * againWall, 1000 * againCpu, 1000 * writeWall);
     page.DestroyWindow();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

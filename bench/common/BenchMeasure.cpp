@@ -89,8 +89,8 @@ Memory ReadMemory()
                              sizeof counters)) {
         memory.resident = static_cast<long long>(counters.WorkingSetSize);
         memory.peakResident = static_cast<long long>(counters.PeakWorkingSetSize);
-        memory.committed = static_cast<long long>(counters.PrivateUsage != 0 ? counters.PrivateUsage
-                                                                             : counters.PagefileUsage);
+        memory.committed =
+            static_cast<long long>(counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage);
         // Wine gives the current page-file usage as its peak.
         if (!UnderWine())
             memory.peakCommitted = static_cast<long long>(counters.PeakPagefileUsage);
@@ -108,10 +108,7 @@ Memory ReadMemory()
     return memory;
 }
 
-Memory const &MemoryAtStart()
-{
-    return g_atStart;
-}
+Memory const &MemoryAtStart() { return g_atStart; }
 
 namespace {
 unsigned CoreCount()
@@ -125,7 +122,7 @@ unsigned CoreCount()
     return n > 0 ? static_cast<unsigned>(n) : 0u;
 #endif
 }
-}
+} // namespace
 
 std::string MachineLoad()
 {
@@ -147,8 +144,7 @@ std::string MachineLoad()
     if (n != 3)
         return "not known";
     char text[96];
-    std::snprintf(text, sizeof text, "%.2f %.2f %.2f (1, 5, 15 min; %u cores)", one, five, fifteen,
-                  CoreCount());
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f (1, 5, 15 min; %u cores)", one, five, fifteen, CoreCount());
     return text;
 }
 
@@ -158,7 +154,7 @@ struct LoadReport {
     LoadReport() { std::printf("machine load at start: %s\n", MachineLoad().c_str()); }
     ~LoadReport() { std::printf("machine load at end: %s\n", MachineLoad().c_str()); }
 } const g_loadReport;
-}
+} // namespace
 
 bool UnderWine()
 {
@@ -173,10 +169,7 @@ bool UnderWine()
 #endif
 }
 
-double MiB(long long bytes)
-{
-    return static_cast<double>(bytes) / 1048576.0;
-}
+double MiB(long long bytes) { return static_cast<double>(bytes) / 1048576.0; }
 
 std::string DescribePeakMemory()
 {

@@ -26,7 +26,8 @@ double CpuSeconds();
 double ChildCpuSeconds();
 
 // Wall and CPU time from its start (or the last Restart).
-class Stopwatch {
+class Stopwatch
+{
 public:
     Stopwatch() { Restart(); }
     void Restart()

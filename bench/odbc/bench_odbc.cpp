@@ -32,21 +32,19 @@
 namespace {
 using qobench::Stopwatch;
 
-double WorkingSetMiB()
-{
-    return qobench::MiB(qobench::ReadMemory().resident);
-}
+double WorkingSetMiB() { return qobench::MiB(qobench::ReadMemory().resident); }
 
 // The rows of the file, every value as the output gets it.
 struct Rows {
     std::vector<CQoString> names;
-    std::vector<CQoString> values;   // row by row
+    std::vector<CQoString> values; // row by row
     long count = 0;
 };
 
 // One row's values in a hash (FNV-1a, a separator after each value); the
 // table's checksum is the sum of its rows' hashes, whatever their order.
-class RowHash {
+class RowHash
+{
 public:
     void Add(const CQoString& value)
     {
@@ -164,7 +162,8 @@ bool Odbc(const char* what, const std::string& connect, const Rows& rows, std::u
     std::string label = std::string(what) + ": CQoOutputFilterODBC";
     {
         CQoOutputFilterODBC out;
-        Write(label.c_str(), out, rows, [&] { out.UseDB(connect.c_str()); }, [&] { out.ReleaseDB(); });
+        Write(
+            label.c_str(), out, rows, [&] { out.UseDB(connect.c_str()); }, [&] { out.ReleaseDB(); });
     }
     CQoInputFilterODBC in(connect.c_str());
     in.Init("");
@@ -177,8 +176,9 @@ bool Dao(const std::string& database, const Rows& rows, std::uint64_t checksum)
 {
     {
         CQoOutputFilterDao out;
-        Write("Access-type: CQoOutputFilterDao", out, rows, [&] { out.UseDB(database.c_str()); },
-              [&] { out.ReleaseFile(); });
+        Write(
+            "Access-type: CQoOutputFilterDao", out, rows, [&] { out.UseDB(database.c_str()); },
+            [&] { out.ReleaseFile(); });
     }
     CQoInputFilterDao in(CQoFile::typeAccess);
     in.SetTableName("bench");
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     try {
         std::uint64_t checksum = 0;
         Rows rows = ReadFile(argv[1], checksum);
-        const char* only = std::getenv("QO_BENCH_ONLY");   // one of them, for profiling or beside its peer
+        const char* only = std::getenv("QO_BENCH_ONLY"); // one of them, for profiling or beside its peer
         if (!only || std::string(only) == "sqlite") {
             std::string db = std::string(argv[2]) + "\\bench_odbc.db";
             DeleteFileA(db.c_str());

@@ -28,24 +28,24 @@ CWinApp theApp;
 namespace {
 
 // Milliseconds on the monotonic clock.
-double Now()
-{
-    return 1000.0 * qobench::WallSeconds();
-}
+double Now() { return 1000.0 * qobench::WallSeconds(); }
 
 // One row: "<n>;Name <n>;Straße <n % 997>;<5-digit code>;<n * 7 % 100000>,<cents>".
 std::string Row(long long n)
 {
     char line[128];
-    int len = std::snprintf(line, sizeof(line), "%lld;Name %lld;Stra\xDF" "e %lld;%05lld;%lld,%02lld\r\n", n, n,
-                            n % 997, (n * 31) % 100000, (n * 7) % 100000, n % 100);
+    int len = std::snprintf(line, sizeof(line),
+                            "%lld;Name %lld;Stra\xDF"
+                            "e %lld;%05lld;%lld,%02lld\r\n",
+                            n, n, n % 997, (n * 31) % 100000, (n * 7) % 100000, n % 100);
     return std::string(line, static_cast<size_t>(len));
 }
 
 long long FileSize(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
     return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
@@ -54,8 +54,10 @@ std::string MakeFile(const std::string& folder, long long rows)
 {
     const std::string path = folder + "\\preview_" + std::to_string(rows) + ".csv";
     long long expected = 0;
-    for (long long n = 0; n < rows; ++n) expected += static_cast<long long>(Row(n).size());
-    if (FileSize(path) == expected) return path;
+    for (long long n = 0; n < rows; ++n)
+        expected += static_cast<long long>(Row(n).size());
+    if (FileSize(path) == expected)
+        return path;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == NULL) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -190,19 +192,22 @@ void Measure(CFrameWnd* pFrame, const std::string& path, int runs)
     std::fflush(stdout);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (!AfxWinInit(GetModuleHandle(NULL), NULL, GetCommandLineA(), SW_SHOW)) return 1;
+    if (!AfxWinInit(GetModuleHandle(NULL), NULL, GetCommandLineA(), SW_SHOW))
+        return 1;
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_preview <folder> [rows ...]\n");
         return 2;
     }
     const std::string folder = argv[1];
     std::vector<long long> sizes;
-    for (int i = 2; i < argc; ++i) sizes.push_back(qobench::CountArgument(argc, argv, i, 0, 100000000));
-    if (sizes.empty()) sizes = {1000000, 10000000};
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(qobench::CountArgument(argc, argv, i, 0, 100000000));
+    if (sizes.empty())
+        sizes = {1000000, 10000000};
 
     CFrameWnd* pFrame = new CFrameWnd;
     pFrame->CreateEx(0, AfxRegisterWndClass(0, NULL, (HBRUSH)(COLOR_BTNFACE + 1)), "Vorschau",
@@ -211,10 +216,12 @@ int main(int argc, char** argv)
     Pump();
     try {
         std::vector<std::string> files;
-        for (long long rows : sizes) files.push_back(MakeFile(folder, rows));
+        for (long long rows : sizes)
+            files.push_back(MakeFile(folder, rows));
         // One run to warm up the window classes and fonts, then the measured runs.
         MeasureOnce(pFrame, files.front());
-        for (const std::string& file : files) Measure(pFrame, file, 7);
+        for (const std::string& file : files)
+            Measure(pFrame, file, 7);
     } catch (const CQoException& e) {
         std::fprintf(stderr, "%s\n", e.Message());
         return 1;

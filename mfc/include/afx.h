@@ -75,8 +75,10 @@ AFX_API BOOL AFXAPI AfxIsValidAddress(const void* lp, UINT_PTR nBytes, BOOL bRea
 AFX_API BOOL AFXAPI AfxIsValidString(LPCSTR lpsz, int nLength = -1);
 
 #ifdef _DEBUG
-#define ASSERT(f) \
-  do { if (!(f) && AfxAssertFailedLine(__FILE__, __LINE__)) AfxDebugBreak(); } while (0)
+#define ASSERT(f)                                                         \
+  do {                                                                    \
+    if (!(f) && AfxAssertFailedLine(__FILE__, __LINE__)) AfxDebugBreak(); \
+  } while (0)
 #define VERIFY(f) ASSERT(f)
 #define ASSERT_VALID(pOb) (AfxAssertValidObject((pOb), __FILE__, __LINE__))
 #define DEBUG_ONLY(f) (f)
@@ -146,10 +148,10 @@ extern AFX_API CDumpContext afxDump;
 struct AFX_API CRuntimeClass {
   LPCSTR m_lpszClassName;
   int m_nObjectSize;
-  UINT m_wSchema;                               // 0xFFFF for classes that are not serializable
-  CObject* (PASCAL* m_pfnCreateObject)();       // NULL for classes without DYNCREATE
-  CRuntimeClass* (PASCAL* m_pfnGetBaseClass)(); // NULL for CObject
-  CRuntimeClass* m_pNextClass;                  // unused; kept for the MFC layout
+  UINT m_wSchema;                              // 0xFFFF for classes that are not serializable
+  CObject*(PASCAL* m_pfnCreateObject)();       // NULL for classes without DYNCREATE
+  CRuntimeClass*(PASCAL* m_pfnGetBaseClass)(); // NULL for CObject
+  CRuntimeClass* m_pNextClass;                 // unused; kept for the MFC layout
 
   // New object of this class, or NULL if the class cannot be created dynamically
   // (or creation failed).
@@ -173,12 +175,12 @@ struct AFX_API AFX_CLASSINIT {
 #define _RUNTIME_CLASS(class_name) ((CRuntimeClass*)(&class_name::class##class_name))
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
-#define DECLARE_DYNAMIC(class_name)                  \
-protected:                                           \
-  static CRuntimeClass* PASCAL _GetBaseClass();      \
-public:                                              \
-  static const CRuntimeClass class##class_name;      \
-  static CRuntimeClass* PASCAL GetThisClass();       \
+#define DECLARE_DYNAMIC(class_name)             \
+protected:                                      \
+  static CRuntimeClass* PASCAL _GetBaseClass(); \
+public:                                         \
+  static const CRuntimeClass class##class_name; \
+  static CRuntimeClass* PASCAL GetThisClass();  \
   virtual CRuntimeClass* GetRuntimeClass() const;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -187,23 +189,21 @@ public:                                              \
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
-#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                      \
-  CRuntimeClass* PASCAL class_name::_GetBaseClass() { return RUNTIME_CLASS(base_class_name); }  \
-  const CRuntimeClass class_name::class##class_name = {#class_name, (int)sizeof(class class_name), \
-                                                       wSchema, pfnNew, &class_name::_GetBaseClass, \
-                                                       NULL};                                      \
-  CRuntimeClass* PASCAL class_name::GetThisClass() { return _RUNTIME_CLASS(class_name); }         \
-  CRuntimeClass* class_name::GetRuntimeClass() const { return _RUNTIME_CLASS(class_name); }       \
+#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                                \
+  CRuntimeClass* PASCAL class_name::_GetBaseClass() { return RUNTIME_CLASS(base_class_name); }              \
+  const CRuntimeClass class_name::class##class_name = {#class_name, (int)sizeof(class class_name), wSchema, \
+                                                       pfnNew,      &class_name::_GetBaseClass,    NULL};   \
+  CRuntimeClass* PASCAL class_name::GetThisClass() { return _RUNTIME_CLASS(class_name); }                   \
+  CRuntimeClass* class_name::GetRuntimeClass() const { return _RUNTIME_CLASS(class_name); }                 \
   static AFX_CLASSINIT _init_##class_name(_RUNTIME_CLASS(class_name));
 
-#define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
-  IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, NULL)
+#define IMPLEMENT_DYNAMIC(class_name, base_class_name) IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, NULL)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                   \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                \
   CObject* PASCAL class_name::CreateObject() { return new class_name; } \
   IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, &class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)             \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)          \
   CObject* PASCAL class_name::CreateObject() { return new class_name; } \
   IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, &class_name::CreateObject)
 
@@ -332,12 +332,12 @@ public:
   CString& MakeReverse();
 
   // Editing; the counts and lengths returned are those of MFC
-  int Replace(char chOld, char chNew);          // number of characters replaced
-  int Replace(LPCSTR lpszOld, LPCSTR lpszNew);  // number of occurrences replaced
-  int Remove(char chRemove);                    // number of characters removed
-  int Insert(int nIndex, char ch);              // new length
-  int Insert(int nIndex, LPCSTR pstr);          // new length
-  int Delete(int nIndex, int nCount = 1);       // new length
+  int Replace(char chOld, char chNew);         // number of characters replaced
+  int Replace(LPCSTR lpszOld, LPCSTR lpszNew); // number of occurrences replaced
+  int Remove(char chRemove);                   // number of characters removed
+  int Insert(int nIndex, char ch);             // new length
+  int Insert(int nIndex, LPCSTR pstr);         // new length
+  int Delete(int nIndex, int nCount = 1);      // new length
 
   // Trimming: white space (space, \t, \n, \v, \f, \r), one character, or a set
   CString& Trim();
@@ -432,8 +432,7 @@ AFX_API HINSTANCE AFXAPI AfxFindStringResourceHandle(UINT nID);
 AFX_API void AFXAPI AfxFormatString1(CString& rString, UINT nIDS, LPCSTR lpsz1);
 AFX_API void AFXAPI AfxFormatString2(CString& rString, UINT nIDS, LPCSTR lpsz1, LPCSTR lpsz2);
 // Replaces %1..%9 in lpszFormat with rglpsz[0..nString-1].
-AFX_API void AFXAPI AfxFormatStrings(CString& rString, LPCSTR lpszFormat, LPCSTR const* rglpsz,
-                                     int nString);
+AFX_API void AFXAPI AfxFormatStrings(CString& rString, LPCSTR lpszFormat, LPCSTR const* rglpsz, int nString);
 
 // ---------------------------------------------------------------------------
 // Exceptions
@@ -582,10 +581,10 @@ struct AFX_API AFX_EXCEPTION_LINK {
 // CATCH_ALL is deleted at the end of its block unless THROW_LAST() re-throws it;
 // do not call Delete() on it inside the block.
 #define TRY try {
-#define CATCH(class_name, e)                                       \
-  }                                                                \
-  catch (class_name * e) {                                         \
-    ASSERT(e->IsKindOf(RUNTIME_CLASS(class_name)));                \
+#define CATCH(class_name, e)                        \
+  }                                                 \
+  catch (class_name * e) {                          \
+    ASSERT(e->IsKindOf(RUNTIME_CLASS(class_name))); \
     AFX_EXCEPTION_LINK _afxExceptionLink(e);
 #define AND_CATCH(class_name, e) CATCH(class_name, e)
 #define END_CATCH }
@@ -594,10 +593,10 @@ struct AFX_API AFX_EXCEPTION_LINK {
 #define END_CATCH_ALL }
 #define END_TRY }
 #define THROW(e) throw e
-#define THROW_LAST()                            \
-  do {                                          \
-    _afxExceptionLink.m_pException = NULL;      \
-    throw;                                      \
+#define THROW_LAST()                       \
+  do {                                     \
+    _afxExceptionLink.m_pException = NULL; \
+    throw;                                 \
   } while (0)
 
 #include "atltypes.h"
@@ -625,8 +624,14 @@ public:
 
   CTimeSpan operator+(CTimeSpan span) const { return CTimeSpan(m_timeSpan + span.m_timeSpan); }
   CTimeSpan operator-(CTimeSpan span) const { return CTimeSpan(m_timeSpan - span.m_timeSpan); }
-  CTimeSpan& operator+=(CTimeSpan span) { m_timeSpan += span.m_timeSpan; return *this; }
-  CTimeSpan& operator-=(CTimeSpan span) { m_timeSpan -= span.m_timeSpan; return *this; }
+  CTimeSpan& operator+=(CTimeSpan span) {
+    m_timeSpan += span.m_timeSpan;
+    return *this;
+  }
+  CTimeSpan& operator-=(CTimeSpan span) {
+    m_timeSpan -= span.m_timeSpan;
+    return *this;
+  }
   bool operator==(CTimeSpan span) const { return m_timeSpan == span.m_timeSpan; }
   bool operator!=(CTimeSpan span) const { return m_timeSpan != span.m_timeSpan; }
   bool operator<(CTimeSpan span) const { return m_timeSpan < span.m_timeSpan; }
@@ -674,8 +679,14 @@ public:
   CTimeSpan operator-(CTime time) const { return CTimeSpan(m_time - time.m_time); }
   CTime operator-(CTimeSpan span) const { return CTime(m_time - span.GetTimeSpan()); }
   CTime operator+(CTimeSpan span) const { return CTime(m_time + span.GetTimeSpan()); }
-  CTime& operator+=(CTimeSpan span) { m_time += span.GetTimeSpan(); return *this; }
-  CTime& operator-=(CTimeSpan span) { m_time -= span.GetTimeSpan(); return *this; }
+  CTime& operator+=(CTimeSpan span) {
+    m_time += span.GetTimeSpan();
+    return *this;
+  }
+  CTime& operator-=(CTimeSpan span) {
+    m_time -= span.GetTimeSpan();
+    return *this;
+  }
   bool operator==(CTime time) const { return m_time == time.m_time; }
   bool operator!=(CTime time) const { return m_time != time.m_time; }
   bool operator<(CTime time) const { return m_time < time.m_time; }
@@ -694,11 +705,11 @@ private:
 // ---------------------------------------------------------------------------
 
 struct CFileStatus {
-  CTime m_ctime;          // creation time
-  CTime m_mtime;          // last write time
-  CTime m_atime;          // last access time
-  ULONGLONG m_size;       // bytes
-  BYTE m_attribute;       // CFile::Attribute bits
+  CTime m_ctime;    // creation time
+  CTime m_mtime;    // last write time
+  CTime m_atime;    // last access time
+  ULONGLONG m_size; // bytes
+  BYTE m_attribute; // CFile::Attribute bits
   BYTE _m_padding;
   char m_szFullName[MAX_PATH]; // absolute path
 };
@@ -725,23 +736,30 @@ public:
     osRandomAccess = 0x40000,
     osSequentialScan = 0x80000
   };
-  enum Attribute { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08,
-                   directory = 0x10, archive = 0x20 };
+  enum Attribute {
+    normal = 0x00,
+    readOnly = 0x01,
+    hidden = 0x02,
+    system = 0x04,
+    volume = 0x08,
+    directory = 0x10,
+    archive = 0x20
+  };
   enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
 
   static const HANDLE hFileNull;
 
   CFile();
-  explicit CFile(HANDLE hFile); // attaches; the handle is not closed by the destructor
+  explicit CFile(HANDLE hFile);                // attaches; the handle is not closed by the destructor
   CFile(LPCSTR lpszFileName, UINT nOpenFlags); // throws CFileException* on failure
   virtual ~CFile();                            // closes an open file, ignoring errors
 
   operator HANDLE() const { return m_hFile; }
 
   virtual BOOL Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError = NULL);
-  virtual UINT Read(void* lpBuf, UINT nCount);         // bytes read; 0 at the end
+  virtual UINT Read(void* lpBuf, UINT nCount); // bytes read; 0 at the end
   virtual void Write(const void* lpBuf, UINT nCount);
-  virtual ULONGLONG Seek(LONGLONG lOff, UINT nFrom);  // new position
+  virtual ULONGLONG Seek(LONGLONG lOff, UINT nFrom); // new position
   ULONGLONG SeekToEnd();
   void SeekToBegin();
   virtual ULONGLONG GetPosition() const;
@@ -761,7 +779,7 @@ public:
   BOOL GetStatus(CFileStatus& rStatus) const;
   static BOOL PASCAL GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus);
   static void PASCAL Rename(LPCSTR lpszOldName, LPCSTR lpszNewName); // throws
-  static void PASCAL Remove(LPCSTR lpszFileName);                   // throws
+  static void PASCAL Remove(LPCSTR lpszFileName);                    // throws
 
   HANDLE m_hFile;
 

@@ -48,8 +48,7 @@ public:
 
   // The list's header, a temporary object unless the header has been subclassed.
   CHeaderCtrl* GetHeaderCtrl() const;
-  int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
-                   int nSubItem = -1);
+  int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1);
   BOOL GetColumn(int nCol, LVCOLUMN* pColumn) const;
   int GetColumnWidth(int nCol) const;
   BOOL SetColumnWidth(int nCol, int cx);
@@ -156,8 +155,8 @@ public:
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
 
   HTREEITEM InsertItem(LPTVINSERTSTRUCT lpInsertStruct);
-  HTREEITEM InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
-                       UINT nStateMask, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
+  HTREEITEM InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState, UINT nStateMask,
+                       LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter);
   HTREEITEM InsertItem(LPCTSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
   BOOL DeleteItem(HTREEITEM hItem);
   BOOL DeleteAllItems();

@@ -30,11 +30,11 @@ public:
 };
 
 // Maps with string keys compare the keys case-sensitively (as strcmp).
-#define QO_DECLARE_MAP(name, KEY, ARG_KEY, VALUE, ARG_VALUE)                      \
-  class name : public CMap<KEY, ARG_KEY, VALUE, ARG_VALUE> {                      \
-  public:                                                                         \
-    typedef KEY BaseKey;                                                          \
-    typedef VALUE BaseValue;                                                      \
+#define QO_DECLARE_MAP(name, KEY, ARG_KEY, VALUE, ARG_VALUE)                                     \
+  class name : public CMap<KEY, ARG_KEY, VALUE, ARG_VALUE> {                                     \
+  public:                                                                                        \
+    typedef KEY BaseKey;                                                                         \
+    typedef VALUE BaseValue;                                                                     \
     explicit name(INT_PTR nBlockSize = 10) : CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>(nBlockSize) {} \
   };
 

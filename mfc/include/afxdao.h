@@ -123,7 +123,7 @@ struct AFX_API CDaoTableDefInfo {
   CString m_strConnect;
   CString m_strValidationRule; // all
   CString m_strValidationText;
-  long m_lRecordCount;        // all
+  long m_lRecordCount; // all
 };
 
 struct AFX_API CDaoQueryDefInfo {
@@ -133,17 +133,17 @@ struct AFX_API CDaoQueryDefInfo {
   COleDateTime m_dateLastUpdated;
   BOOL m_bUpdatable;
   BOOL m_bReturnsRecords;
-  CString m_strSQL;           // all
+  CString m_strSQL; // all
   CString m_strConnect;
   short m_nODBCTimeout;
 };
 
 struct AFX_API CDaoFieldInfo {
-  CString m_strName;          // primary
-  short m_nType;              // primary
-  long m_lSize;               // primary
-  long m_lAttributes;         // primary
-  short m_nOrdinalPosition;   // secondary
+  CString m_strName;        // primary
+  short m_nType;            // primary
+  long m_lSize;             // primary
+  long m_lAttributes;       // primary
+  short m_nOrdinalPosition; // secondary
   BOOL m_bRequired;
   BOOL m_bAllowZeroLength;
   long m_lCollatingOrder;
@@ -162,19 +162,19 @@ struct AFX_API CDaoIndexFieldInfo {
 
 struct AFX_API CDaoIndexInfo {
   CDaoIndexInfo();
-  ~CDaoIndexInfo();            // frees m_pFieldInfos when the engine allocated them
+  ~CDaoIndexInfo(); // frees m_pFieldInfos when the engine allocated them
 
-  CString m_strName;          // primary
+  CString m_strName; // primary
   CDaoIndexFieldInfo* m_pFieldInfos;
   short m_nFields;
   BOOL m_bPrimary;
   BOOL m_bUnique;
-  BOOL m_bClustered;          // secondary
+  BOOL m_bClustered; // secondary
   BOOL m_bIgnoreNulls;
   BOOL m_bRequired;
   BOOL m_bForeign;
-  long m_lDistinctCount;      // all
-  BOOL m_bCleanupFieldInfo;   // the engine allocated m_pFieldInfos
+  long m_lDistinctCount;    // all
+  BOOL m_bCleanupFieldInfo; // the engine allocated m_pFieldInfos
 };
 
 // --- CDaoException ---------------------------------------------------------------------
@@ -191,7 +191,7 @@ public:
   short GetErrorCount();
   void GetErrorInfo(int nIndex);
 
-  CDaoErrorInfo* m_pErrorInfo;   // the first error; owned
+  CDaoErrorInfo* m_pErrorInfo; // the first error; owned
   SCODE m_scode;
   int m_nAfxDaoError;
 };
@@ -246,7 +246,7 @@ AFX_API void AFXAPI AfxDaoRegisterWorkbookReader(AFX_DAO_WORKBOOK_FACTORY pfnFac
 // commit. The file is replaced only when the new workbook is complete.
 class AFX_API CDaoWorkbookWriter {
 public:
-  virtual ~CDaoWorkbookWriter() {}   // gives up a workbook not committed
+  virtual ~CDaoWorkbookWriter() {} // gives up a workbook not committed
   // Each raises CDaoException when the file or one of the format's limits fails it.
   virtual void Open(LPCTSTR lpszPath) = 0;
   virtual void BeginSheet(LPCTSTR lpszName) = 0;
@@ -283,11 +283,11 @@ public:
   CDaoWorkspace();
   virtual ~CDaoWorkspace();
 
-  void BeginTrans();    // a sixth level raises 3003
-  void CommitTrans();   // without a BeginTrans: 3034
-  void Rollback();      // without a BeginTrans: 3034; never leaves a level open
+  void BeginTrans();  // a sixth level raises 3003
+  void CommitTrans(); // without a BeginTrans: 3034
+  void Rollback();    // without a BeginTrans: 3034; never leaves a level open
 
-  void* m_pState;   // the engine's: the open databases and the level (dao_transaction.cpp)
+  void* m_pState; // the engine's: the open databases and the level (dao_transaction.cpp)
 };
 
 // --- CDaoDatabase ----------------------------------------------------------------------
@@ -296,7 +296,7 @@ class AFX_API CDaoDatabase : public CObject {
   DECLARE_DYNAMIC(CDaoDatabase)
 public:
   explicit CDaoDatabase(CDaoWorkspace* pWorkspace = NULL);
-  virtual ~CDaoDatabase();   // closes
+  virtual ~CDaoDatabase(); // closes
 
   // Makes a new Access-type database file; lpszLocale may carry ";pwd=..."
   // (the password the file is protected by). An existing file: 3204.
@@ -304,14 +304,13 @@ public:
   // Opens a database file by its kind (Access-type, .mdb, or with an
   // "Excel 8.0;" connect string an .xlsx workbook); lpszConnect may carry
   // ";PWD=...". Missing file: 3024; no database: 3343.
-  virtual void Open(LPCTSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE,
-                    LPCTSTR lpszConnect = _T(""));
-  virtual void Close();   // closes its recordsets and definitions' handles; never raises
+  virtual void Open(LPCTSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE, LPCTSTR lpszConnect = _T(""));
+  virtual void Close(); // closes its recordsets and definitions' handles; never raises
 
   BOOL IsOpen() const;
   BOOL CanUpdate();
   BOOL CanTransact();
-  CString GetName();      // the file name given to Open or Create
+  CString GetName(); // the file name given to Open or Create
   CString GetConnect();
 
   // Runs an action statement.
@@ -334,7 +333,7 @@ public:
   CDaoWorkspace* m_pWorkspace;
 
   // --- the engine's own ----------------------------------------------------------
-  void* m_pEngine;   // the kind of file and its connection (dao_*.cpp)
+  void* m_pEngine; // the kind of file and its connection (dao_*.cpp)
 };
 
 // --- CDaoTableDef ----------------------------------------------------------------------
@@ -347,8 +346,7 @@ public:
 
   // A new table: Create, CreateField for each field, Append (the table exists
   // from then on), CreateIndex for each index.
-  virtual void Create(LPCTSTR lpszName, long lAttributes = 0, LPCTSTR lpszSrcTable = NULL,
-                      LPCTSTR lpszConnect = NULL);
+  virtual void Create(LPCTSTR lpszName, long lAttributes = 0, LPCTSTR lpszSrcTable = NULL, LPCTSTR lpszConnect = NULL);
   virtual void Append();
   // An existing table (3011 when there is none).
   virtual void Open(LPCTSTR lpszName);
@@ -375,7 +373,7 @@ public:
 
   CDaoDatabase* m_pDatabase;
 
-  void* m_pState;   // the engine's (dao_*.cpp)
+  void* m_pState; // the engine's (dao_*.cpp)
 };
 
 // --- CDaoQueryDef ----------------------------------------------------------------------
@@ -410,7 +408,7 @@ public:
 
   CDaoDatabase* m_pDatabase;
 
-  void* m_pState;   // the engine's (dao_*.cpp)
+  void* m_pState; // the engine's (dao_*.cpp)
 };
 
 // --- CDaoRecordset ---------------------------------------------------------------------
@@ -419,7 +417,7 @@ class AFX_API CDaoRecordset : public CObject {
   DECLARE_DYNAMIC(CDaoRecordset)
 public:
   explicit CDaoRecordset(CDaoDatabase* pDatabase = NULL);
-  virtual ~CDaoRecordset();   // closes
+  virtual ~CDaoRecordset(); // closes
 
   // By SQL (or a table name) on m_pDatabase, on a table definition
   // (dbOpenTable), or on a query definition (dbOpenDynaset/dbOpenSnapshot).
@@ -445,8 +443,8 @@ public:
   void MovePrev();
   void MoveLast();
   virtual void Move(long lRows);
-  void SetAbsolutePosition(long lPosition);   // 0-based
-  long GetAbsolutePosition();                 // -1 without current record
+  void SetAbsolutePosition(long lPosition); // 0-based
+  long GetAbsolutePosition();               // -1 without current record
 
   short GetFieldCount();
   void GetFieldInfo(int nIndex, CDaoFieldInfo& fieldinfo, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO);
@@ -476,5 +474,5 @@ public:
   CDaoDatabase* m_pDatabase;
   CString m_strSQL;
 
-  void* m_pState;   // the engine's (dao_*.cpp)
+  void* m_pState; // the engine's (dao_*.cpp)
 };

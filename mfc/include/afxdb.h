@@ -51,8 +51,8 @@ class CRecordset;
 // same keys.
 struct CDBConnectPart {
   CString strKey;
-  CString strValue;   // without its braces
-  bool bBraced;       // written in braces
+  CString strValue; // without its braces
+  bool bBraced;     // written in braces
 };
 AFX_API std::vector<CDBConnectPart> AfxParseConnect(const CString& strConnect);
 // Braces a value that needs them (';', braces, blanks at either end) or had them.
@@ -101,15 +101,15 @@ class AFX_API CDatabase : public CObject {
   DECLARE_DYNAMIC(CDatabase)
 public:
   enum DbOpenOptions {
-    openExclusive = 0x0001,    // not supported (asserts)
+    openExclusive = 0x0001, // not supported (asserts)
     openReadOnly = 0x0002,
-    useCursorLib = 0x0004,     // scrolling is always the layer's; accepted for MFC's sake
+    useCursorLib = 0x0004, // scrolling is always the layer's; accepted for MFC's sake
     noOdbcDialog = 0x0008,
     forceOdbcDialog = 0x0010
   };
 
   CDatabase();
-  virtual ~CDatabase();   // closes
+  virtual ~CDatabase(); // closes
 
   // Connects with a connect string ("DSN=...;UID=..." or "Driver=...;..."); an
   // "ODBC;" prefix is dropped. Never shows a driver dialog unless
@@ -119,8 +119,8 @@ public:
   // WIN1252; others receive the bytes unchanged. TRUE when open; failures
   // raise CDBException.
   virtual BOOL OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions = 0);
-  virtual BOOL Open(LPCTSTR lpszDSN, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE,
-                    LPCTSTR lpszConnect = _T("ODBC;"), BOOL bUseCursorLib = TRUE);
+  virtual BOOL Open(LPCTSTR lpszDSN, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE, LPCTSTR lpszConnect = _T("ODBC;"),
+                    BOOL bUseCursorLib = TRUE);
   // Rolls back an open transaction, frees the connection. Never raises.
   virtual void Close();
 
@@ -178,7 +178,7 @@ private:
   void AddRecordset(CRecordset* pSet);
   void RemoveRecordset(CRecordset* pSet);
 
-  CString m_strIdentifierQuote;   // "" when the driver quotes no names
+  CString m_strIdentifierQuote; // "" when the driver quotes no names
   SQLUSMALLINT m_nTxnCapable;
   BOOL m_bReadOnlyRequested;
   CRecordset* m_pFirstRecordset;
@@ -193,22 +193,21 @@ private:
 // column, in the same order every time.
 class AFX_API CFieldExchange {
 public:
-  enum FieldType { noFieldType = -1, outputColumn = 0, param = 1, inputParam = param,
-                   outputParam = 4, inoutParam = 2 };
+  enum FieldType { noFieldType = -1, outputColumn = 0, param = 1, inputParam = param, outputParam = 4, inoutParam = 2 };
   enum RFX_Operation {
-    BindParam,          // unused by this subset
+    BindParam, // unused by this subset
     RebindParam,
-    BindFieldToColumn,  // register the member: column name, buffer, maximum length
+    BindFieldToColumn, // register the member: column name, buffer, maximum length
     BindFieldForUpdate,
     UnbindFieldForUpdate,
-    Fixup,              // fill the members from the fetched row
-    MarkForAddNew,      // empty the members for a new row
+    Fixup,         // fill the members from the fetched row
+    MarkForAddNew, // empty the members for a new row
     MarkForUpdate,
     Name,
     NameValue,
     Value,
     SetFieldNull,
-    StoreField,         // read the members into the row being appended
+    StoreField, // read the members into the row being appended
     LoadField,
     AllocCache,
     AllocMultiRowBuffer,
@@ -221,7 +220,7 @@ public:
   UINT m_nOperation;
   UINT m_nFieldType;
   CRecordset* m_prs;
-  UINT m_nFieldFound;   // 1-based number of the field being exchanged
+  UINT m_nFieldFound; // 1-based number of the field being exchanged
 };
 
 // Exchanges `value` with the column `szName` as text. nMaxLength is the
@@ -265,7 +264,7 @@ public:
   };
 
   explicit CRecordset(CDatabase* pDatabase = NULL);
-  virtual ~CRecordset();   // closes; pending bulk rows are sent, a failure then is swallowed
+  virtual ~CRecordset(); // closes; pending bulk rows are sent, a failure then is swallowed
 
   // Runs lpszSQL (or GetDefaultSQL()) and stands on the first row (IsEOF for an
   // empty result). With appendOnly no rows are read: the statement names the
@@ -322,7 +321,7 @@ public:
   virtual void DoFieldExchange(CFieldExchange* pFX);
   virtual void ThrowDBException(RETCODE nRetCode, HSTMT hstmt = SQL_NULL_HSTMT);
 
-  UINT m_nFields;          // bound fields (RFX_ calls per exchange)
+  UINT m_nFields; // bound fields (RFX_ calls per exchange)
   UINT m_nParams;
   CDatabase* m_pDatabase;
   HSTMT m_hstmt;
@@ -346,10 +345,10 @@ protected:
   BOOL m_bEOF;
   DWORD m_dwOptions;
   UINT m_nOpenType;
-  long m_lCurrentRow;        // 0-based, -1 before the first
+  long m_lCurrentRow; // 0-based, -1 before the first
   long m_lRecordCount;
   short m_nResultCols;
-  void* m_pState;            // columns, bindings, queued rows (db_private.h)
+  void* m_pState; // columns, bindings, queued rows (db_private.h)
   long m_lRowsQueued;
   long m_lRowsStored;
   BOOL m_bAdding;
@@ -370,6 +369,6 @@ private:
   void CommitAppended();
   void ReleaseAppend();
 
-  CRecordset* m_pNextRecordset;   // the connection's list of its recordsets
-  BOOL m_bOwnDatabase;            // made by Open from GetDefaultConnect
+  CRecordset* m_pNextRecordset; // the connection's list of its recordsets
+  BOOL m_bOwnDatabase;          // made by Open from GetDefaultConnect
 };

@@ -76,7 +76,7 @@ public:
 
 class AFX_API COleVariant : public tagVARIANT {
 public:
-  COleVariant();                                   // VT_EMPTY
+  COleVariant(); // VT_EMPTY
   COleVariant(const VARIANT& varSrc);
   COleVariant(const COleVariant& varSrc);
   // Text: VT_BSTRT keeps the single-byte text (what the engine uses),
@@ -84,8 +84,8 @@ public:
   COleVariant(LPCTSTR lpszSrc, VARTYPE vtSrc = VT_BSTR);
   COleVariant(const CString& strSrc);
   COleVariant(BYTE nSrc);
-  COleVariant(short nSrc, VARTYPE vtSrc = VT_I2);  // VT_I2 or VT_BOOL
-  COleVariant(long lSrc, VARTYPE vtSrc = VT_I4);   // VT_I4, VT_ERROR or VT_BOOL
+  COleVariant(short nSrc, VARTYPE vtSrc = VT_I2); // VT_I2 or VT_BOOL
+  COleVariant(long lSrc, VARTYPE vtSrc = VT_I4);  // VT_I4, VT_ERROR or VT_BOOL
   COleVariant(float fltSrc);
   COleVariant(double dblSrc);
   COleVariant(const COleCurrency& curSrc);

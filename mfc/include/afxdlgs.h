@@ -52,7 +52,7 @@ public:
 protected:
   BOOL m_bOpenFileDialog;
   CString m_strDefExt;
-  std::vector<char> m_filter;  // the filter with '|' turned into NUL, two NULs at the end
+  std::vector<char> m_filter; // the filter with '|' turned into NUL, two NULs at the end
   char m_szFileName[MAX_PATH];
   char m_szFileTitle[MAX_PATH];
 };

@@ -64,11 +64,11 @@ struct AFX_THREAD_STATE {
   CHandleMap<CMenu, HMENU> m_menuMap;
 
   CWinThread* m_pCurrentThread;
-  CWnd* m_pWndInit;           // the CWnd waiting for its window (creation hook)
+  CWnd* m_pWndInit; // the CWnd waiting for its window (creation hook)
   HHOOK m_hHookCbt;
-  MSG m_lastSentMsg;          // the message being handled (CWnd::Default)
+  MSG m_lastSentMsg;           // the message being handled (CWnd::Default)
   HWND m_hLockoutNotifyWindow; // UpdateData in progress: control notifications ignored
-  char m_szClassName[128];    // AfxRegisterWndClass's result
+  char m_szClassName[128];     // AfxRegisterWndClass's result
 };
 
 // The state of the calling thread, made on first use.

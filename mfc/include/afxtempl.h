@@ -40,13 +40,21 @@ inline UINT AFXAPI HashKey<LPCSTR>(LPCSTR key) {
   return nHash;
 }
 template <>
-inline UINT AFXAPI HashKey<LPSTR>(LPSTR key) { return HashKey<LPCSTR>(key); }
+inline UINT AFXAPI HashKey<LPSTR>(LPSTR key) {
+  return HashKey<LPCSTR>(key);
+}
 template <>
-inline UINT AFXAPI HashKey<const CString&>(const CString& key) { return HashKey<LPCSTR>(key); }
+inline UINT AFXAPI HashKey<const CString&>(const CString& key) {
+  return HashKey<LPCSTR>(key);
+}
 template <>
-inline UINT AFXAPI HashKey<CString>(CString key) { return HashKey<LPCSTR>(key); }
+inline UINT AFXAPI HashKey<CString>(CString key) {
+  return HashKey<LPCSTR>(key);
+}
 template <>
-inline UINT AFXAPI HashKey<CString&>(CString& key) { return HashKey<LPCSTR>(key); }
+inline UINT AFXAPI HashKey<CString&>(CString& key) {
+  return HashKey<LPCSTR>(key);
+}
 
 // ---------------------------------------------------------------------------
 // CArray
@@ -70,9 +78,18 @@ public:
   void FreeExtra();
   void RemoveAll() { SetSize(0, -1); }
 
-  const TYPE& GetAt(INT_PTR nIndex) const { ASSERT(nIndex >= 0 && nIndex < m_nSize); return m_pData[nIndex]; }
-  TYPE& GetAt(INT_PTR nIndex) { ASSERT(nIndex >= 0 && nIndex < m_nSize); return m_pData[nIndex]; }
-  void SetAt(INT_PTR nIndex, ARG_TYPE newElement) { ASSERT(nIndex >= 0 && nIndex < m_nSize); m_pData[nIndex] = newElement; }
+  const TYPE& GetAt(INT_PTR nIndex) const {
+    ASSERT(nIndex >= 0 && nIndex < m_nSize);
+    return m_pData[nIndex];
+  }
+  TYPE& GetAt(INT_PTR nIndex) {
+    ASSERT(nIndex >= 0 && nIndex < m_nSize);
+    return m_pData[nIndex];
+  }
+  void SetAt(INT_PTR nIndex, ARG_TYPE newElement) {
+    ASSERT(nIndex >= 0 && nIndex < m_nSize);
+    m_pData[nIndex] = newElement;
+  }
   const TYPE& ElementAt(INT_PTR nIndex) const { return GetAt(nIndex); }
   TYPE& ElementAt(INT_PTR nIndex) { return GetAt(nIndex); }
   const TYPE& operator[](INT_PTR nIndex) const { return GetAt(nIndex); }
@@ -83,7 +100,11 @@ public:
 
   // Sets the element, growing the array when nIndex is beyond its end.
   void SetAtGrow(INT_PTR nIndex, ARG_TYPE newElement);
-  INT_PTR Add(ARG_TYPE newElement) { INT_PTR nIndex = m_nSize; SetAtGrow(nIndex, newElement); return nIndex; }
+  INT_PTR Add(ARG_TYPE newElement) {
+    INT_PTR nIndex = m_nSize;
+    SetAtGrow(nIndex, newElement);
+    return nIndex;
+  }
   INT_PTR Append(const CArray& src); // index of the first appended element
   void Copy(const CArray& src);
 
@@ -254,10 +275,22 @@ public:
   INT_PTR GetSize() const { return m_nCount; }
   BOOL IsEmpty() const { return m_nCount == 0; }
 
-  TYPE& GetHead() { ASSERT(m_pNodeHead != NULL); return m_pNodeHead->data; }
-  const TYPE& GetHead() const { ASSERT(m_pNodeHead != NULL); return m_pNodeHead->data; }
-  TYPE& GetTail() { ASSERT(m_pNodeTail != NULL); return m_pNodeTail->data; }
-  const TYPE& GetTail() const { ASSERT(m_pNodeTail != NULL); return m_pNodeTail->data; }
+  TYPE& GetHead() {
+    ASSERT(m_pNodeHead != NULL);
+    return m_pNodeHead->data;
+  }
+  const TYPE& GetHead() const {
+    ASSERT(m_pNodeHead != NULL);
+    return m_pNodeHead->data;
+  }
+  TYPE& GetTail() {
+    ASSERT(m_pNodeTail != NULL);
+    return m_pNodeTail->data;
+  }
+  const TYPE& GetTail() const {
+    ASSERT(m_pNodeTail != NULL);
+    return m_pNodeTail->data;
+  }
 
   TYPE RemoveHead();
   TYPE RemoveTail();
@@ -271,10 +304,26 @@ public:
   POSITION GetHeadPosition() const { return (POSITION)m_pNodeHead; }
   POSITION GetTailPosition() const { return (POSITION)m_pNodeTail; }
   // The element at rPosition; rPosition moves to the next (previous) one, NULL at the end.
-  TYPE& GetNext(POSITION& rPosition) { CNode* p = Node(rPosition); rPosition = (POSITION)p->pNext; return p->data; }
-  const TYPE& GetNext(POSITION& rPosition) const { CNode* p = Node(rPosition); rPosition = (POSITION)p->pNext; return p->data; }
-  TYPE& GetPrev(POSITION& rPosition) { CNode* p = Node(rPosition); rPosition = (POSITION)p->pPrev; return p->data; }
-  const TYPE& GetPrev(POSITION& rPosition) const { CNode* p = Node(rPosition); rPosition = (POSITION)p->pPrev; return p->data; }
+  TYPE& GetNext(POSITION& rPosition) {
+    CNode* p = Node(rPosition);
+    rPosition = (POSITION)p->pNext;
+    return p->data;
+  }
+  const TYPE& GetNext(POSITION& rPosition) const {
+    CNode* p = Node(rPosition);
+    rPosition = (POSITION)p->pNext;
+    return p->data;
+  }
+  TYPE& GetPrev(POSITION& rPosition) {
+    CNode* p = Node(rPosition);
+    rPosition = (POSITION)p->pPrev;
+    return p->data;
+  }
+  const TYPE& GetPrev(POSITION& rPosition) const {
+    CNode* p = Node(rPosition);
+    rPosition = (POSITION)p->pPrev;
+    return p->data;
+  }
 
   TYPE& GetAt(POSITION position) { return Node(position)->data; }
   const TYPE& GetAt(POSITION position) const { return Node(position)->data; }
@@ -291,7 +340,10 @@ public:
   POSITION FindIndex(INT_PTR nIndex) const;
 
 protected:
-  static CNode* Node(POSITION pos) { ASSERT(pos != NULL); return (CNode*)pos; }
+  static CNode* Node(POSITION pos) {
+    ASSERT(pos != NULL);
+    return (CNode*)pos;
+  }
 
   CNode* m_pNodeHead;
   CNode* m_pNodeTail;
@@ -345,8 +397,14 @@ void CList<TYPE, ARG_TYPE>::RemoveAll() {
 template <class TYPE, class ARG_TYPE>
 void CList<TYPE, ARG_TYPE>::RemoveAt(POSITION position) {
   CNode* p = Node(position);
-  if (p->pPrev) p->pPrev->pNext = p->pNext; else m_pNodeHead = p->pNext;
-  if (p->pNext) p->pNext->pPrev = p->pPrev; else m_pNodeTail = p->pPrev;
+  if (p->pPrev)
+    p->pPrev->pNext = p->pNext;
+  else
+    m_pNodeHead = p->pNext;
+  if (p->pNext)
+    p->pNext->pPrev = p->pPrev;
+  else
+    m_pNodeTail = p->pPrev;
   delete p;
   --m_nCount;
 }
@@ -361,7 +419,10 @@ POSITION CList<TYPE, ARG_TYPE>::InsertBefore(POSITION position, ARG_TYPE newElem
   } else {
     pNew->pNext = pOld;
     pNew->pPrev = pOld->pPrev;
-    if (pOld->pPrev) pOld->pPrev->pNext = pNew; else m_pNodeHead = pNew;
+    if (pOld->pPrev)
+      pOld->pPrev->pNext = pNew;
+    else
+      m_pNodeHead = pNew;
     pOld->pPrev = pNew;
   }
   ++m_nCount;
@@ -378,7 +439,10 @@ POSITION CList<TYPE, ARG_TYPE>::InsertAfter(POSITION position, ARG_TYPE newEleme
   } else {
     pNew->pPrev = pOld;
     pNew->pNext = pOld->pNext;
-    if (pOld->pNext) pOld->pNext->pPrev = pNew; else m_pNodeTail = pNew;
+    if (pOld->pNext)
+      pOld->pNext->pPrev = pNew;
+    else
+      m_pNodeTail = pNew;
     pOld->pNext = pNew;
   }
   ++m_nCount;
@@ -419,8 +483,7 @@ protected:
   };
 
 public:
-  explicit CMap(INT_PTR nBlockSize = 10)
-      : m_pHashTable(NULL), m_nHashTableSize(17), m_nCount(0) { (void)nBlockSize; }
+  explicit CMap(INT_PTR nBlockSize = 10) : m_pHashTable(NULL), m_nHashTableSize(17), m_nCount(0) { (void)nBlockSize; }
   virtual ~CMap() { RemoveAll(); }
 
   INT_PTR GetCount() const { return m_nCount; }
@@ -469,8 +532,8 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::InitHashTable(UINT hashSize, BOOL bAl
 }
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CAssoc*
-CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetAssocAt(ARG_KEY key) const {
+typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CAssoc* CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetAssocAt(
+    ARG_KEY key) const {
   if (m_pHashTable == NULL) return NULL;
   UINT nHash = HashKey<ARG_KEY>(key);
   for (CAssoc* p = m_pHashTable[nHash % m_nHashTableSize]; p != NULL; p = p->pNext)
@@ -502,8 +565,10 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 VALUE& CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::operator[](ARG_KEY key) {
   CAssoc* p = GetAssocAt(key);
   if (p != NULL) return p->value;
-  if (m_pHashTable == NULL) InitHashTable(m_nHashTableSize);
-  else if ((UINT_PTR)m_nCount >= (UINT_PTR)m_nHashTableSize * 2) Grow();
+  if (m_pHashTable == NULL)
+    InitHashTable(m_nHashTableSize);
+  else if ((UINT_PTR)m_nCount >= (UINT_PTR)m_nHashTableSize * 2)
+    Grow();
   UINT nHash = HashKey<ARG_KEY>(key);
   p = new CAssoc(key, nHash);
   p->pNext = m_pHashTable[nHash % m_nHashTableSize];
@@ -547,8 +612,7 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::RemoveAll() {
 }
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetNextAssoc(POSITION& rNextPosition, KEY& rKey,
-                                                         VALUE& rValue) const {
+void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetNextAssoc(POSITION& rNextPosition, KEY& rKey, VALUE& rValue) const {
   ASSERT(m_pHashTable != NULL && rNextPosition != NULL);
   CAssoc* p = (CAssoc*)rNextPosition;
   if (p == (CAssoc*)BEFORE_START_POSITION) {
@@ -578,7 +642,9 @@ public:
   INT_PTR Add(TYPE newElement) { return BASE_CLASS::Add(newElement); }
   INT_PTR Append(const CTypedPtrArray& src) { return BASE_CLASS::Append(src); }
   void Copy(const CTypedPtrArray& src) { BASE_CLASS::Copy(src); }
-  void InsertAt(INT_PTR nIndex, TYPE newElement, INT_PTR nCount = 1) { BASE_CLASS::InsertAt(nIndex, newElement, nCount); }
+  void InsertAt(INT_PTR nIndex, TYPE newElement, INT_PTR nCount = 1) {
+    BASE_CLASS::InsertAt(nIndex, newElement, nCount);
+  }
   void InsertAt(INT_PTR nStartIndex, CTypedPtrArray* pNewArray) { BASE_CLASS::InsertAt(nStartIndex, pNewArray); }
   TYPE* GetData() { return (TYPE*)BASE_CLASS::GetData(); }
   const TYPE* GetData() const { return (const TYPE*)BASE_CLASS::GetData(); }

@@ -118,20 +118,20 @@ enum AfxSig {
   AfxSig_vHDROP, // void (HDROP)
   AfxSig_lwl,    // LRESULT (WPARAM, LPARAM)
   // thread messages (CWinThread)
-  AfxSig_vWPLP   // void (WPARAM, LPARAM)
+  AfxSig_vWPLP // void (WPARAM, LPARAM)
 };
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;  // window message, or 0xC000 for a registered message
-  UINT nCode;     // control or notification code
-  UINT nID;       // control id, or 0 for window messages
-  UINT nLastID;   // last id of a range
-  UINT_PTR nSig;  // AfxSig, or the address of the registered message number
-  AFX_PMSG pfn;   // the handler
+  UINT nMessage; // window message, or 0xC000 for a registered message
+  UINT nCode;    // control or notification code
+  UINT nID;      // control id, or 0 for window messages
+  UINT nLastID;  // last id of a range
+  UINT_PTR nSig; // AfxSig, or the address of the registered message number
+  AFX_PMSG pfn;  // the handler
 };
 
 struct AFX_MSGMAP {
-  const AFX_MSGMAP* (PASCAL* pfnGetBaseMap)(); // NULL for CCmdTarget
+  const AFX_MSGMAP*(PASCAL* pfnGetBaseMap)(); // NULL for CCmdTarget
   const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
@@ -141,83 +141,134 @@ struct AFX_NOTIFY {
   NMHDR* pNMHDR;
 };
 
-#define DECLARE_MESSAGE_MAP()                       \
-protected:                                          \
+#define DECLARE_MESSAGE_MAP()                          \
+protected:                                             \
   static const AFX_MSGMAP* PASCAL GetThisMessageMap(); \
   virtual const AFX_MSGMAP* GetMessageMap() const;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                   \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() {                       \
-    typedef theClass ThisClass;                                                  \
-    typedef baseClass TheBaseClass;                                              \
-    (void)sizeof(ThisClass*);                                                    \
+  const AFX_MSGMAP* PASCAL theClass::GetThisMessageMap() {                          \
+    typedef theClass ThisClass;                                                     \
+    typedef baseClass TheBaseClass;                                                 \
+    (void)sizeof(ThisClass*);                                                       \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                        \
-    {0, 0, 0, 0, AfxSig_end, (AFX_PMSG)0}};                                      \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap,      \
-                                          &_messageEntries[0]};                  \
-    return &messageMap;                                                          \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, AfxSig_end, (AFX_PMSG)0 }                                                       \
+  }                                                                                             \
+  ;                                                                                             \
+  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+  return &messageMap;                                                                           \
   }
 
-#define AFX_WMSG(sig, type, fn) \
-  (AFX_PMSG)(AFX_PMSGW)(static_cast<type>(&ThisClass::fn))
+#define AFX_WMSG(sig, type, fn) (AFX_PMSG)(AFX_PMSGW)(static_cast<type>(&ThisClass::fn))
 
 // Commands and control notifications
 #define ON_COMMAND(id, memberFxn) \
   {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), AfxSigCmd_v, static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
-#define ON_COMMAND_EX(id, memberFxn)                                              \
-  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(id), AfxSigCmd_EX,                \
-   (AFX_PMSG)(static_cast<BOOL (AFX_MSG_CALL CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
-#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                   \
-  {WM_COMMAND, CN_COMMAND, (WORD)(id), (WORD)(idLast), AfxSigCmd_RANGE,         \
-   (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                       \
-  {WM_COMMAND, CN_UPDATE_COMMAND_UI, (WORD)(id), (WORD)(id), AfxSigCmdUI,       \
-   (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn))},
+#define ON_COMMAND_EX(id, memberFxn)     \
+  {WM_COMMAND, CN_COMMAND,   (WORD)(id), \
+   (WORD)(id), AfxSigCmd_EX, (AFX_PMSG)(static_cast<BOOL (AFX_MSG_CALL CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
+#define ON_COMMAND_RANGE(id, idLast, memberFxn) \
+  {WM_COMMAND,      CN_COMMAND,                 \
+   (WORD)(id),      (WORD)(idLast),             \
+   AfxSigCmd_RANGE, (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) \
+  {WM_COMMAND,  CN_UPDATE_COMMAND_UI,       \
+   (WORD)(id),  (WORD)(id),                 \
+   AfxSigCmdUI, (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(CCmdUI*)>(&ThisClass::memberFxn))},
 #define ON_CONTROL(wNotifyCode, id, memberFxn) \
   {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigCmd_v, static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
-#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                      \
-  {WM_COMMAND, (WORD)(wNotifyCode), (WORD)(id), (WORD)(idLast), AfxSigCmd_RANGE, \
-   (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
-#define ON_NOTIFY(wNotifyCode, id, memberFxn)                                     \
-  {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigNotify_v, \
-   (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
-#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                           \
-  {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(idLast), AfxSigNotify_RANGE, \
+#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn) \
+  {WM_COMMAND,      (WORD)(wNotifyCode),                     \
+   (WORD)(id),      (WORD)(idLast),                          \
+   AfxSigCmd_RANGE, (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(UINT)>(&ThisClass::memberFxn))},
+#define ON_NOTIFY(wNotifyCode, id, memberFxn) \
+  {                                           \
+      WM_NOTIFY,                              \
+      (WORD)(int)(wNotifyCode),               \
+      (WORD)(id),                             \
+      (WORD)(id),                             \
+      AfxSigNotify_v,                         \
+      (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
+#define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn) \
+  {WM_NOTIFY,                                               \
+   (WORD)(int)(wNotifyCode),                                \
+   (WORD)(id),                                              \
+   (WORD)(idLast),                                          \
+   AfxSigNotify_RANGE,                                      \
    (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
-#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn)                                  \
-  {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(id), AfxSigNotify_EX, \
+#define ON_NOTIFY_EX(wNotifyCode, id, memberFxn) \
+  {WM_NOTIFY,                                    \
+   (WORD)(int)(wNotifyCode),                     \
+   (WORD)(id),                                   \
+   (WORD)(id),                                   \
+   AfxSigNotify_EX,                              \
    (AFX_PMSG)(static_cast<BOOL (AFX_MSG_CALL CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
-#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn)                        \
-  {WM_NOTIFY, (WORD)(int)(wNotifyCode), (WORD)(id), (WORD)(idLast), AfxSigNotify_EX, \
+#define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn) \
+  {WM_NOTIFY,                                                  \
+   (WORD)(int)(wNotifyCode),                                   \
+   (WORD)(id),                                                 \
+   (WORD)(idLast),                                             \
+   AfxSigNotify_EX,                                            \
    (AFX_PMSG)(static_cast<BOOL (AFX_MSG_CALL CCmdTarget::*)(UINT, NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
 
 // Reflected notifications: entries in the control's own map
 #define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
   {WM_COMMAND + WM_REFLECT_BASE, (WORD)(wNotifyCode), 0, 0, AfxSigCmd_v, static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
-#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                 \
-  {WM_COMMAND + WM_REFLECT_BASE, (WORD)(wNotifyCode), 0, 0, AfxSigCmd_b, \
+#define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn) \
+  {WM_COMMAND + WM_REFLECT_BASE,                      \
+   (WORD)(wNotifyCode),                               \
+   0,                                                 \
+   0,                                                 \
+   AfxSigCmd_b,                                       \
    (AFX_PMSG)(static_cast<BOOL (AFX_MSG_CALL CCmdTarget::*)()>(&ThisClass::memberFxn))},
-#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                         \
-  {WM_NOTIFY + WM_REFLECT_BASE, (WORD)(int)(wNotifyCode), 0, 0, AfxSigNotify_v, \
+#define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
+  {WM_NOTIFY + WM_REFLECT_BASE,                   \
+   (WORD)(int)(wNotifyCode),                      \
+   0,                                             \
+   0,                                             \
+   AfxSigNotify_v,                                \
    (AFX_PMSG)(static_cast<void (AFX_MSG_CALL CCmdTarget::*)(NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
-#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                      \
-  {WM_NOTIFY + WM_REFLECT_BASE, (WORD)(int)(wNotifyCode), 0, 0, AfxSigNotify_b, \
+#define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn) \
+  {WM_NOTIFY + WM_REFLECT_BASE,                      \
+   (WORD)(int)(wNotifyCode),                         \
+   0,                                                \
+   0,                                                \
+   AfxSigNotify_b,                                   \
    (AFX_PMSG)(static_cast<BOOL (AFX_MSG_CALL CCmdTarget::*)(NMHDR*, LRESULT*)>(&ThisClass::memberFxn))},
-#define ON_WM_CTLCOLOR_REFLECT() \
-  {WM_CTLCOLOR + WM_REFLECT_BASE, 0, 0, 0, AfxSig_hDw, AFX_WMSG(hDw, HBRUSH (AFX_MSG_CALL CWnd::*)(CDC*, UINT), CtlColor)},
-#define ON_WM_DRAWITEM_REFLECT() \
-  {WM_DRAWITEM + WM_REFLECT_BASE, 0, 0, 0, AfxSig_vs, AFX_WMSG(vs, void (AFX_MSG_CALL CWnd::*)(LPDRAWITEMSTRUCT), DrawItem)},
-#define ON_WM_MEASUREITEM_REFLECT() \
-  {WM_MEASUREITEM + WM_REFLECT_BASE, 0, 0, 0, AfxSig_vs, AFX_WMSG(vs, void (AFX_MSG_CALL CWnd::*)(LPMEASUREITEMSTRUCT), MeasureItem)},
+#define ON_WM_CTLCOLOR_REFLECT()  \
+  {WM_CTLCOLOR + WM_REFLECT_BASE, \
+   0,                             \
+   0,                             \
+   0,                             \
+   AfxSig_hDw,                    \
+   AFX_WMSG(hDw, HBRUSH(AFX_MSG_CALL CWnd::*)(CDC*, UINT), CtlColor)},
+#define ON_WM_DRAWITEM_REFLECT()  \
+  {WM_DRAWITEM + WM_REFLECT_BASE, \
+   0,                             \
+   0,                             \
+   0,                             \
+   AfxSig_vs,                     \
+   AFX_WMSG(vs, void(AFX_MSG_CALL CWnd::*)(LPDRAWITEMSTRUCT), DrawItem)},
+#define ON_WM_MEASUREITEM_REFLECT()  \
+  {WM_MEASUREITEM + WM_REFLECT_BASE, \
+   0,                                \
+   0,                                \
+   0,                                \
+   AfxSig_vs,                        \
+   AFX_WMSG(vs, void(AFX_MSG_CALL CWnd::*)(LPMEASUREITEMSTRUCT), MeasureItem)},
 #define ON_WM_HSCROLL_REFLECT() \
-  {WM_HSCROLL + WM_REFLECT_BASE, 0, 0, 0, AfxSig_vww, AFX_WMSG(vww, void (AFX_MSG_CALL CWnd::*)(UINT, UINT), HScroll)},
+  {WM_HSCROLL + WM_REFLECT_BASE, 0, 0, 0, AfxSig_vww, AFX_WMSG(vww, void(AFX_MSG_CALL CWnd::*)(UINT, UINT), HScroll)},
 #define ON_WM_VSCROLL_REFLECT() \
-  {WM_VSCROLL + WM_REFLECT_BASE, 0, 0, 0, AfxSig_vww, AFX_WMSG(vww, void (AFX_MSG_CALL CWnd::*)(UINT, UINT), VScroll)},
-#define ON_WM_PARENTNOTIFY_REFLECT() \
-  {WM_PARENTNOTIFY + WM_REFLECT_BASE, 0, 0, 0, AfxSig_vwl, AFX_WMSG(vwl, void (AFX_MSG_CALL CWnd::*)(UINT, LPARAM), ParentNotify)},
+  {WM_VSCROLL + WM_REFLECT_BASE, 0, 0, 0, AfxSig_vww, AFX_WMSG(vww, void(AFX_MSG_CALL CWnd::*)(UINT, UINT), VScroll)},
+#define ON_WM_PARENTNOTIFY_REFLECT()  \
+  {WM_PARENTNOTIFY + WM_REFLECT_BASE, \
+   0,                                 \
+   0,                                 \
+   0,                                 \
+   AfxSig_vwl,                        \
+   AFX_WMSG(vwl, void(AFX_MSG_CALL CWnd::*)(UINT, LPARAM), ParentNotify)},
 
 // Button, edit, combo box and list box notifications
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
@@ -237,15 +288,27 @@ protected:                                          \
 
 // User-defined, registered and thread messages
 #define ON_MESSAGE(message, memberFxn) \
-  {(UINT)(message), 0, 0, 0, AfxSig_lwl, AFX_WMSG(lwl, LRESULT (AFX_MSG_CALL CWnd::*)(WPARAM, LPARAM), memberFxn)},
-#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)             \
-  {0xC000, 0, 0, 0, (UINT_PTR)(UINT*)(&nMessageVariable),           \
-   AFX_WMSG(lwl, LRESULT (AFX_MSG_CALL CWnd::*)(WPARAM, LPARAM), memberFxn)},
-#define ON_THREAD_MESSAGE(message, memberFxn)                                \
-  {(UINT)(message), 0, 0, 0, AfxSig_vWPLP,                                  \
+  {(UINT)(message), 0, 0, 0, AfxSig_lwl, AFX_WMSG(lwl, LRESULT(AFX_MSG_CALL CWnd::*)(WPARAM, LPARAM), memberFxn)},
+#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn) \
+  {0xC000,                                                 \
+   0,                                                      \
+   0,                                                      \
+   0,                                                      \
+   (UINT_PTR)(UINT*)(&nMessageVariable),                   \
+   AFX_WMSG(lwl, LRESULT(AFX_MSG_CALL CWnd::*)(WPARAM, LPARAM), memberFxn)},
+#define ON_THREAD_MESSAGE(message, memberFxn) \
+  {(UINT)(message),                           \
+   0,                                         \
+   0,                                         \
+   0,                                         \
+   AfxSig_vWPLP,                              \
    (AFX_PMSG)(AFX_PMSGT)(static_cast<void (AFX_MSG_CALL CWinThread::*)(WPARAM, LPARAM)>(&ThisClass::memberFxn))},
-#define ON_REGISTERED_THREAD_MESSAGE(nMessageVariable, memberFxn)            \
-  {0xC000, 0, 0, 0, (UINT_PTR)(UINT*)(&nMessageVariable),                   \
+#define ON_REGISTERED_THREAD_MESSAGE(nMessageVariable, memberFxn) \
+  {0xC000,                                                        \
+   0,                                                             \
+   0,                                                             \
+   0,                                                             \
+   (UINT_PTR)(UINT*)(&nMessageVariable),                          \
    (AFX_PMSG)(AFX_PMSGT)(static_cast<void (AFX_MSG_CALL CWinThread::*)(WPARAM, LPARAM)>(&ThisClass::memberFxn))},
 
 // Window messages with MFC's handler signatures
@@ -262,34 +325,51 @@ protected:                                          \
 #define ON_WM_SHOWWINDOW() AFX_ON_WM(WM_SHOWWINDOW, AfxSig_vbw, void (AFX_MSG_CALL CWnd::*)(BOOL, UINT), OnShowWindow)
 #define ON_WM_SETFOCUS() AFX_ON_WM(WM_SETFOCUS, AfxSig_vW, void (AFX_MSG_CALL CWnd::*)(CWnd*), OnSetFocus)
 #define ON_WM_KILLFOCUS() AFX_ON_WM(WM_KILLFOCUS, AfxSig_vW, void (AFX_MSG_CALL CWnd::*)(CWnd*), OnKillFocus)
-#define ON_WM_LBUTTONDOWN() AFX_ON_WM(WM_LBUTTONDOWN, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnLButtonDown)
+#define ON_WM_LBUTTONDOWN() \
+  AFX_ON_WM(WM_LBUTTONDOWN, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnLButtonDown)
 #define ON_WM_LBUTTONUP() AFX_ON_WM(WM_LBUTTONUP, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnLButtonUp)
-#define ON_WM_LBUTTONDBLCLK() AFX_ON_WM(WM_LBUTTONDBLCLK, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnLButtonDblClk)
-#define ON_WM_RBUTTONDOWN() AFX_ON_WM(WM_RBUTTONDOWN, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnRButtonDown)
+#define ON_WM_LBUTTONDBLCLK() \
+  AFX_ON_WM(WM_LBUTTONDBLCLK, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnLButtonDblClk)
+#define ON_WM_RBUTTONDOWN() \
+  AFX_ON_WM(WM_RBUTTONDOWN, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnRButtonDown)
 #define ON_WM_RBUTTONUP() AFX_ON_WM(WM_RBUTTONUP, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnRButtonUp)
-#define ON_WM_MBUTTONDOWN() AFX_ON_WM(WM_MBUTTONDOWN, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnMButtonDown)
+#define ON_WM_MBUTTONDOWN() \
+  AFX_ON_WM(WM_MBUTTONDOWN, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnMButtonDown)
 #define ON_WM_MOUSEMOVE() AFX_ON_WM(WM_MOUSEMOVE, AfxSig_vwp, void (AFX_MSG_CALL CWnd::*)(UINT, CPoint), OnMouseMove)
-#define ON_WM_MOUSEWHEEL() AFX_ON_WM(WM_MOUSEWHEEL, AfxSig_bwsp, BOOL (AFX_MSG_CALL CWnd::*)(UINT, short, CPoint), OnMouseWheel)
-#define ON_WM_CONTEXTMENU() AFX_ON_WM(WM_CONTEXTMENU, AfxSig_vWp, void (AFX_MSG_CALL CWnd::*)(CWnd*, CPoint), OnContextMenu)
+#define ON_WM_MOUSEWHEEL() \
+  AFX_ON_WM(WM_MOUSEWHEEL, AfxSig_bwsp, BOOL (AFX_MSG_CALL CWnd::*)(UINT, short, CPoint), OnMouseWheel)
+#define ON_WM_CONTEXTMENU() \
+  AFX_ON_WM(WM_CONTEXTMENU, AfxSig_vWp, void (AFX_MSG_CALL CWnd::*)(CWnd*, CPoint), OnContextMenu)
 #define ON_WM_KEYDOWN() AFX_ON_WM(WM_KEYDOWN, AfxSig_vwww, void (AFX_MSG_CALL CWnd::*)(UINT, UINT, UINT), OnKeyDown)
 #define ON_WM_KEYUP() AFX_ON_WM(WM_KEYUP, AfxSig_vwww, void (AFX_MSG_CALL CWnd::*)(UINT, UINT, UINT), OnKeyUp)
 #define ON_WM_CHAR() AFX_ON_WM(WM_CHAR, AfxSig_vwww, void (AFX_MSG_CALL CWnd::*)(UINT, UINT, UINT), OnChar)
-#define ON_WM_SYSKEYDOWN() AFX_ON_WM(WM_SYSKEYDOWN, AfxSig_vwww, void (AFX_MSG_CALL CWnd::*)(UINT, UINT, UINT), OnSysKeyDown)
+#define ON_WM_SYSKEYDOWN() \
+  AFX_ON_WM(WM_SYSKEYDOWN, AfxSig_vwww, void (AFX_MSG_CALL CWnd::*)(UINT, UINT, UINT), OnSysKeyDown)
 #define ON_WM_GETDLGCODE() AFX_ON_WM(WM_GETDLGCODE, AfxSig_wv, UINT (AFX_MSG_CALL CWnd::*)(), OnGetDlgCode)
-#define ON_WM_SETCURSOR() AFX_ON_WM(WM_SETCURSOR, AfxSig_bWww, BOOL (AFX_MSG_CALL CWnd::*)(CWnd*, UINT, UINT), OnSetCursor)
+#define ON_WM_SETCURSOR() \
+  AFX_ON_WM(WM_SETCURSOR, AfxSig_bWww, BOOL (AFX_MSG_CALL CWnd::*)(CWnd*, UINT, UINT), OnSetCursor)
 #define ON_WM_NCHITTEST() AFX_ON_WM(WM_NCHITTEST, AfxSig_wp, UINT (AFX_MSG_CALL CWnd::*)(CPoint), OnNcHitTest)
-#define ON_WM_HSCROLL() AFX_ON_WM(WM_HSCROLL, AfxSig_vwwW, void (AFX_MSG_CALL CWnd::*)(UINT, UINT, CScrollBar*), OnHScroll)
-#define ON_WM_VSCROLL() AFX_ON_WM(WM_VSCROLL, AfxSig_vwwW, void (AFX_MSG_CALL CWnd::*)(UINT, UINT, CScrollBar*), OnVScroll)
-#define ON_WM_DRAWITEM() AFX_ON_WM(WM_DRAWITEM, AfxSig_vOWNER, void (AFX_MSG_CALL CWnd::*)(int, LPDRAWITEMSTRUCT), OnDrawItem)
-#define ON_WM_MEASUREITEM() AFX_ON_WM(WM_MEASUREITEM, AfxSig_vOWNER, void (AFX_MSG_CALL CWnd::*)(int, LPMEASUREITEMSTRUCT), OnMeasureItem)
-#define ON_WM_CTLCOLOR() AFX_ON_WM(WM_CTLCOLOR, AfxSig_hDWw, HBRUSH (AFX_MSG_CALL CWnd::*)(CDC*, CWnd*, UINT), OnCtlColor)
+#define ON_WM_HSCROLL() \
+  AFX_ON_WM(WM_HSCROLL, AfxSig_vwwW, void (AFX_MSG_CALL CWnd::*)(UINT, UINT, CScrollBar*), OnHScroll)
+#define ON_WM_VSCROLL() \
+  AFX_ON_WM(WM_VSCROLL, AfxSig_vwwW, void (AFX_MSG_CALL CWnd::*)(UINT, UINT, CScrollBar*), OnVScroll)
+#define ON_WM_DRAWITEM() \
+  AFX_ON_WM(WM_DRAWITEM, AfxSig_vOWNER, void (AFX_MSG_CALL CWnd::*)(int, LPDRAWITEMSTRUCT), OnDrawItem)
+#define ON_WM_MEASUREITEM() \
+  AFX_ON_WM(WM_MEASUREITEM, AfxSig_vOWNER, void (AFX_MSG_CALL CWnd::*)(int, LPMEASUREITEMSTRUCT), OnMeasureItem)
+#define ON_WM_CTLCOLOR() \
+  AFX_ON_WM(WM_CTLCOLOR, AfxSig_hDWw, HBRUSH (AFX_MSG_CALL CWnd::*)(CDC*, CWnd*, UINT), OnCtlColor)
 #define ON_WM_ACTIVATE() AFX_ON_WM(WM_ACTIVATE, AfxSig_vwWb, void (AFX_MSG_CALL CWnd::*)(UINT, CWnd*, BOOL), OnActivate)
-#define ON_WM_ACTIVATEAPP() AFX_ON_WM(WM_ACTIVATEAPP, AfxSig_vbh, void (AFX_MSG_CALL CWnd::*)(BOOL, DWORD), OnActivateApp)
+#define ON_WM_ACTIVATEAPP() \
+  AFX_ON_WM(WM_ACTIVATEAPP, AfxSig_vbh, void (AFX_MSG_CALL CWnd::*)(BOOL, DWORD), OnActivateApp)
 #define ON_WM_SYSCOMMAND() AFX_ON_WM(WM_SYSCOMMAND, AfxSig_vwl, void (AFX_MSG_CALL CWnd::*)(UINT, LPARAM), OnSysCommand)
-#define ON_WM_GETMINMAXINFO() AFX_ON_WM(WM_GETMINMAXINFO, AfxSig_vs, void (AFX_MSG_CALL CWnd::*)(MINMAXINFO*), OnGetMinMaxInfo)
-#define ON_WM_WINDOWPOSCHANGED() AFX_ON_WM(WM_WINDOWPOSCHANGED, AfxSig_vs, void (AFX_MSG_CALL CWnd::*)(WINDOWPOS*), OnWindowPosChanged)
+#define ON_WM_GETMINMAXINFO() \
+  AFX_ON_WM(WM_GETMINMAXINFO, AfxSig_vs, void (AFX_MSG_CALL CWnd::*)(MINMAXINFO*), OnGetMinMaxInfo)
+#define ON_WM_WINDOWPOSCHANGED() \
+  AFX_ON_WM(WM_WINDOWPOSCHANGED, AfxSig_vs, void (AFX_MSG_CALL CWnd::*)(WINDOWPOS*), OnWindowPosChanged)
 #define ON_WM_DROPFILES() AFX_ON_WM(WM_DROPFILES, AfxSig_vHDROP, void (AFX_MSG_CALL CWnd::*)(HDROP), OnDropFiles)
-#define ON_WM_QUERYENDSESSION() AFX_ON_WM(WM_QUERYENDSESSION, AfxSig_bv, BOOL (AFX_MSG_CALL CWnd::*)(), OnQueryEndSession)
+#define ON_WM_QUERYENDSESSION() \
+  AFX_ON_WM(WM_QUERYENDSESSION, AfxSig_bv, BOOL (AFX_MSG_CALL CWnd::*)(), OnQueryEndSession)
 
 // ---------------------------------------------------------------------------
 // CCmdTarget: the base of everything that has a message map.
@@ -321,8 +401,8 @@ protected:
 };
 
 // The entry of nMsg/nCode/nID in one map's entries, or NULL.
-AFX_API const AFX_MSGMAP_ENTRY* AFXAPI AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry, UINT nMsg,
-                                                           UINT nCode, UINT nID);
+AFX_API const AFX_MSGMAP_ENTRY* AFXAPI AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry, UINT nMsg, UINT nCode,
+                                                           UINT nID);
 
 // The state of a user-interface item that a handler of ON_UPDATE_COMMAND_UI sets:
 // a control (m_pOther) or an item of a menu (m_pMenu, m_nIndex).
@@ -367,8 +447,7 @@ public:
   // Starts the thread; CREATE_SUSPENDED leaves it waiting for ResumeThread. The
   // thread's message queue exists when this returns, so messages may be posted
   // to m_nThreadID at once.
-  BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0,
-                    LPSECURITY_ATTRIBUTES lpSecurityAttrs = NULL);
+  BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = NULL);
 
   int GetThreadPriority();
   BOOL SetThreadPriority(int nPriority);
@@ -433,8 +512,8 @@ public:
   explicit CWinApp(LPCTSTR lpszAppName = NULL);
   virtual ~CWinApp();
 
-  LPCTSTR m_pszAppName;  // caption of message boxes
-  LPCTSTR m_pszExeName;  // file name of the executable without extension
+  LPCTSTR m_pszAppName; // caption of message boxes
+  LPCTSTR m_pszExeName; // file name of the executable without extension
   LPCTSTR m_pszHelpFilePath;
   LPCTSTR m_pszProfileName;
   LPCTSTR m_pszRegistryKey;
@@ -527,7 +606,7 @@ struct AFX_EXTENSION_MODULE {
   BOOL bInitialized;
   HMODULE hModule;
   HMODULE hResource;
-  CRuntimeClass* pFirstSharedClass;     // run-time classes register themselves for FromName
+  CRuntimeClass* pFirstSharedClass; // run-time classes register themselves for FromName
   COleObjectFactory* pFirstSharedFactory;
 };
 
@@ -832,12 +911,12 @@ public:
   HWND UnsubclassWindow();
 
   // Creation
-  virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                      CWnd* pParentWnd, UINT nID, void* pContext = NULL);
-  virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
-                        int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = NULL);
-  virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
-                        const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = NULL);
+  virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                      UINT nID, void* pContext = NULL);
+  virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                        int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = NULL);
+  virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID, LPVOID lpParam = NULL);
   virtual BOOL DestroyWindow();
 
   // Styles
@@ -973,8 +1052,7 @@ public:
   // VT_BOOL, a CString for VT_BSTR). A window that is no control raises
   // CNotSupportedException; a call the control refuses, CInvalidArgException.
   LPUNKNOWN GetControlUnknown();
-  void AFX_CDECL InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
-                              const BYTE* pbParamInfo, ...);
+  void AFX_CDECL InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo, ...);
   void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
   void AFX_CDECL SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
 

@@ -11,17 +11,41 @@ class CRect;
 
 class CSize : public tagSIZE {
 public:
-  CSize() { cx = 0; cy = 0; }
-  CSize(int initCX, int initCY) { cx = initCX; cy = initCY; }
-  CSize(SIZE initSize) { cx = initSize.cx; cy = initSize.cy; }
-  CSize(POINT initPt) { cx = initPt.x; cy = initPt.y; }
-  explicit CSize(DWORD dwSize) { cx = (short)LOWORD(dwSize); cy = (short)HIWORD(dwSize); }
+  CSize() {
+    cx = 0;
+    cy = 0;
+  }
+  CSize(int initCX, int initCY) {
+    cx = initCX;
+    cy = initCY;
+  }
+  CSize(SIZE initSize) {
+    cx = initSize.cx;
+    cy = initSize.cy;
+  }
+  CSize(POINT initPt) {
+    cx = initPt.x;
+    cy = initPt.y;
+  }
+  explicit CSize(DWORD dwSize) {
+    cx = (short)LOWORD(dwSize);
+    cy = (short)HIWORD(dwSize);
+  }
 
   bool operator==(SIZE size) const { return cx == size.cx && cy == size.cy; }
   bool operator!=(SIZE size) const { return !(*this == size); }
-  void operator+=(SIZE size) { cx += size.cx; cy += size.cy; }
-  void operator-=(SIZE size) { cx -= size.cx; cy -= size.cy; }
-  void SetSize(int CX, int CY) { cx = CX; cy = CY; }
+  void operator+=(SIZE size) {
+    cx += size.cx;
+    cy += size.cy;
+  }
+  void operator-=(SIZE size) {
+    cx -= size.cx;
+    cy -= size.cy;
+  }
+  void SetSize(int CX, int CY) {
+    cx = CX;
+    cy = CY;
+  }
   CSize operator+(SIZE size) const { return CSize(cx + size.cx, cy + size.cy); }
   CSize operator-(SIZE size) const { return CSize(cx - size.cx, cy - size.cy); }
   CSize operator-() const { return CSize(-cx, -cy); }
@@ -33,23 +57,56 @@ public:
 
 class CPoint : public tagPOINT {
 public:
-  CPoint() { x = 0; y = 0; }
-  CPoint(int initX, int initY) { x = initX; y = initY; }
-  CPoint(POINT initPt) { x = initPt.x; y = initPt.y; }
-  CPoint(SIZE initSize) { x = initSize.cx; y = initSize.cy; }
-  explicit CPoint(LPARAM dwPoint) { x = (short)LOWORD(dwPoint); y = (short)HIWORD(dwPoint); }
+  CPoint() {
+    x = 0;
+    y = 0;
+  }
+  CPoint(int initX, int initY) {
+    x = initX;
+    y = initY;
+  }
+  CPoint(POINT initPt) {
+    x = initPt.x;
+    y = initPt.y;
+  }
+  CPoint(SIZE initSize) {
+    x = initSize.cx;
+    y = initSize.cy;
+  }
+  explicit CPoint(LPARAM dwPoint) {
+    x = (short)LOWORD(dwPoint);
+    y = (short)HIWORD(dwPoint);
+  }
 
-  void Offset(int xOffset, int yOffset) { x += xOffset; y += yOffset; }
+  void Offset(int xOffset, int yOffset) {
+    x += xOffset;
+    y += yOffset;
+  }
   void Offset(POINT point) { Offset(point.x, point.y); }
   void Offset(SIZE size) { Offset(size.cx, size.cy); }
-  void SetPoint(int X, int Y) { x = X; y = Y; }
+  void SetPoint(int X, int Y) {
+    x = X;
+    y = Y;
+  }
 
   bool operator==(POINT point) const { return x == point.x && y == point.y; }
   bool operator!=(POINT point) const { return !(*this == point); }
-  void operator+=(SIZE size) { x += size.cx; y += size.cy; }
-  void operator-=(SIZE size) { x -= size.cx; y -= size.cy; }
-  void operator+=(POINT point) { x += point.x; y += point.y; }
-  void operator-=(POINT point) { x -= point.x; y -= point.y; }
+  void operator+=(SIZE size) {
+    x += size.cx;
+    y += size.cy;
+  }
+  void operator-=(SIZE size) {
+    x -= size.cx;
+    y -= size.cy;
+  }
+  void operator+=(POINT point) {
+    x += point.x;
+    y += point.y;
+  }
+  void operator-=(POINT point) {
+    x -= point.x;
+    y -= point.y;
+  }
 
   CPoint operator+(SIZE size) const { return CPoint(x + size.cx, y + size.cy); }
   CPoint operator-(SIZE size) const { return CPoint(x - size.cx, y - size.cy); }
@@ -63,14 +120,25 @@ public:
 class CRect : public tagRECT {
 public:
   CRect() { left = top = right = bottom = 0; }
-  CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+  CRect(int l, int t, int r, int b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   CRect(const RECT& srcRect) { ::CopyRect(this, &srcRect); }
   CRect(LPCRECT lpSrcRect) { ::CopyRect(this, lpSrcRect); }
   CRect(POINT point, SIZE size) {
-    left = point.x; top = point.y; right = left + size.cx; bottom = top + size.cy;
+    left = point.x;
+    top = point.y;
+    right = left + size.cx;
+    bottom = top + size.cy;
   }
   CRect(POINT topLeft, POINT bottomRight) {
-    left = topLeft.x; top = topLeft.y; right = bottomRight.x; bottom = bottomRight.y;
+    left = topLeft.x;
+    top = topLeft.y;
+    right = bottomRight.x;
+    bottom = bottomRight.y;
   }
 
   int Width() const { return right - left; }
@@ -82,7 +150,11 @@ public:
   const CPoint& BottomRight() const { return *(reinterpret_cast<const CPoint*>(this) + 1); }
   CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
   void SwapLeftRight() { SwapLeftRight(this); }
-  static void SwapLeftRight(LPRECT lpRect) { LONG t = lpRect->left; lpRect->left = lpRect->right; lpRect->right = t; }
+  static void SwapLeftRight(LPRECT lpRect) {
+    LONG t = lpRect->left;
+    lpRect->left = lpRect->right;
+    lpRect->right = t;
+  }
 
   operator LPRECT() { return this; }
   operator LPCRECT() const { return this; }
@@ -102,26 +174,59 @@ public:
   void InflateRect(int x, int y) { ::InflateRect(this, x, y); }
   void InflateRect(SIZE size) { ::InflateRect(this, size.cx, size.cy); }
   void InflateRect(LPCRECT lpRect) {
-    left -= lpRect->left; top -= lpRect->top; right += lpRect->right; bottom += lpRect->bottom;
+    left -= lpRect->left;
+    top -= lpRect->top;
+    right += lpRect->right;
+    bottom += lpRect->bottom;
   }
-  void InflateRect(int l, int t, int r, int b) { left -= l; top -= t; right += r; bottom += b; }
+  void InflateRect(int l, int t, int r, int b) {
+    left -= l;
+    top -= t;
+    right += r;
+    bottom += b;
+  }
   void DeflateRect(int x, int y) { ::InflateRect(this, -x, -y); }
   void DeflateRect(SIZE size) { ::InflateRect(this, -size.cx, -size.cy); }
   void DeflateRect(LPCRECT lpRect) {
-    left += lpRect->left; top += lpRect->top; right -= lpRect->right; bottom -= lpRect->bottom;
+    left += lpRect->left;
+    top += lpRect->top;
+    right -= lpRect->right;
+    bottom -= lpRect->bottom;
   }
-  void DeflateRect(int l, int t, int r, int b) { left += l; top += t; right -= r; bottom -= b; }
+  void DeflateRect(int l, int t, int r, int b) {
+    left += l;
+    top += t;
+    right -= r;
+    bottom -= b;
+  }
 
   void OffsetRect(int x, int y) { ::OffsetRect(this, x, y); }
   void OffsetRect(SIZE size) { ::OffsetRect(this, size.cx, size.cy); }
   void OffsetRect(POINT point) { ::OffsetRect(this, point.x, point.y); }
-  void MoveToY(int y) { bottom = Height() + y; top = y; }
-  void MoveToX(int x) { right = Width() + x; left = x; }
-  void MoveToXY(int x, int y) { MoveToX(x); MoveToY(y); }
+  void MoveToY(int y) {
+    bottom = Height() + y;
+    top = y;
+  }
+  void MoveToX(int x) {
+    right = Width() + x;
+    left = x;
+  }
+  void MoveToXY(int x, int y) {
+    MoveToX(x);
+    MoveToY(y);
+  }
   void MoveToXY(POINT point) { MoveToXY(point.x, point.y); }
   void NormalizeRect() {
-    if (left > right) { LONG t = left; left = right; right = t; }
-    if (top > bottom) { LONG t = top; top = bottom; bottom = t; }
+    if (left > right) {
+      LONG t = left;
+      left = right;
+      right = t;
+    }
+    if (top > bottom) {
+      LONG t = top;
+      top = bottom;
+      bottom = t;
+    }
   }
 
   // The results follow the Win32 functions: an empty result is the null rectangle.
@@ -141,14 +246,46 @@ public:
   void operator&=(const RECT& rect) { ::IntersectRect(this, this, &rect); }
   void operator|=(const RECT& rect) { ::UnionRect(this, this, &rect); }
 
-  CRect operator+(POINT pt) const { CRect rect(*this); rect.OffsetRect(pt); return rect; }
-  CRect operator-(POINT pt) const { CRect rect(*this); rect.OffsetRect(-pt.x, -pt.y); return rect; }
-  CRect operator+(SIZE size) const { CRect rect(*this); rect.OffsetRect(size); return rect; }
-  CRect operator-(SIZE size) const { CRect rect(*this); rect.OffsetRect(-size.cx, -size.cy); return rect; }
-  CRect operator+(LPCRECT lpRect) const { CRect rect(*this); rect.InflateRect(lpRect); return rect; }
-  CRect operator-(LPCRECT lpRect) const { CRect rect(*this); rect.DeflateRect(lpRect); return rect; }
-  CRect operator&(const RECT& rect2) const { CRect rect; ::IntersectRect(&rect, this, &rect2); return rect; }
-  CRect operator|(const RECT& rect2) const { CRect rect; ::UnionRect(&rect, this, &rect2); return rect; }
+  CRect operator+(POINT pt) const {
+    CRect rect(*this);
+    rect.OffsetRect(pt);
+    return rect;
+  }
+  CRect operator-(POINT pt) const {
+    CRect rect(*this);
+    rect.OffsetRect(-pt.x, -pt.y);
+    return rect;
+  }
+  CRect operator+(SIZE size) const {
+    CRect rect(*this);
+    rect.OffsetRect(size);
+    return rect;
+  }
+  CRect operator-(SIZE size) const {
+    CRect rect(*this);
+    rect.OffsetRect(-size.cx, -size.cy);
+    return rect;
+  }
+  CRect operator+(LPCRECT lpRect) const {
+    CRect rect(*this);
+    rect.InflateRect(lpRect);
+    return rect;
+  }
+  CRect operator-(LPCRECT lpRect) const {
+    CRect rect(*this);
+    rect.DeflateRect(lpRect);
+    return rect;
+  }
+  CRect operator&(const RECT& rect2) const {
+    CRect rect;
+    ::IntersectRect(&rect, this, &rect2);
+    return rect;
+  }
+  CRect operator|(const RECT& rect2) const {
+    CRect rect;
+    ::UnionRect(&rect, this, &rect2);
+    return rect;
+  }
 };
 
 inline CPoint CSize::operator+(POINT point) const { return CPoint(cx + point.x, cy + point.y); }

@@ -24,8 +24,8 @@ CString FullPath(LPCSTR lpszFileName) {
 
 CTime FileTimeOrNull(const FILETIME& ft) { return CTime(ft); }
 
-void FillStatus(CFileStatus& rStatus, DWORD dwAttributes, const FILETIME& ftCreation,
-                const FILETIME& ftAccess, const FILETIME& ftWrite, DWORD nSizeHigh, DWORD nSizeLow) {
+void FillStatus(CFileStatus& rStatus, DWORD dwAttributes, const FILETIME& ftCreation, const FILETIME& ftAccess,
+                const FILETIME& ftWrite, DWORD nSizeHigh, DWORD nSizeLow) {
   rStatus.m_ctime = FileTimeOrNull(ftCreation);
   rStatus.m_atime = FileTimeOrNull(ftAccess);
   rStatus.m_mtime = FileTimeOrNull(ftWrite);
@@ -52,8 +52,7 @@ CFile::CFile(HANDLE hFile) : m_hFile(hFile), m_bCloseOnDelete(FALSE) {}
 
 CFile::CFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_hFile(INVALID_HANDLE_VALUE), m_bCloseOnDelete(FALSE) {
   CFileException e;
-  if (!CFile::Open(lpszFileName, nOpenFlags, &e))
-    AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
+  if (!CFile::Open(lpszFileName, nOpenFlags, &e)) AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
 }
 
 CFile::~CFile() {
@@ -78,20 +77,36 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pExceptio
 
   DWORD dwAccess;
   switch (nOpenFlags & 3) {
-  case modeRead: dwAccess = GENERIC_READ; break;
-  case modeWrite: dwAccess = GENERIC_WRITE; break;
-  case modeReadWrite: dwAccess = GENERIC_READ | GENERIC_WRITE; break;
-  default: return fail(ERROR_INVALID_PARAMETER);
+    case modeRead:
+      dwAccess = GENERIC_READ;
+      break;
+    case modeWrite:
+      dwAccess = GENERIC_WRITE;
+      break;
+    case modeReadWrite:
+      dwAccess = GENERIC_READ | GENERIC_WRITE;
+      break;
+    default:
+      return fail(ERROR_INVALID_PARAMETER);
   }
 
   DWORD dwShareMode;
   switch (nOpenFlags & 0x70) {
-  case shareCompat:
-  case shareExclusive: dwShareMode = 0; break;
-  case shareDenyWrite: dwShareMode = FILE_SHARE_READ; break;
-  case shareDenyRead: dwShareMode = FILE_SHARE_WRITE; break;
-  case shareDenyNone: dwShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
-  default: return fail(ERROR_INVALID_PARAMETER);
+    case shareCompat:
+    case shareExclusive:
+      dwShareMode = 0;
+      break;
+    case shareDenyWrite:
+      dwShareMode = FILE_SHARE_READ;
+      break;
+    case shareDenyRead:
+      dwShareMode = FILE_SHARE_WRITE;
+      break;
+    case shareDenyNone:
+      dwShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
+      break;
+    default:
+      return fail(ERROR_INVALID_PARAMETER);
   }
 
   SECURITY_ATTRIBUTES sa;
@@ -238,8 +253,8 @@ BOOL CFile::GetStatus(CFileStatus& rStatus) const {
   if (m_hFile == INVALID_HANDLE_VALUE) return FALSE;
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(m_hFile, &info)) return FALSE;
-  FillStatus(rStatus, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
-             info.ftLastWriteTime, info.nFileSizeHigh, info.nFileSizeLow);
+  FillStatus(rStatus, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime, info.ftLastWriteTime,
+             info.nFileSizeHigh, info.nFileSizeLow);
   lstrcpynA(rStatus.m_szFullName, m_strFileName, MAX_PATH);
   return TRUE;
 }
@@ -251,8 +266,8 @@ BOOL PASCAL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus) {
   if (strFull.GetLength() >= MAX_PATH) return FALSE;
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExA(lpszFileName, GetFileExInfoStandard, &data)) return FALSE;
-  FillStatus(rStatus, data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime,
-             data.ftLastWriteTime, data.nFileSizeHigh, data.nFileSizeLow);
+  FillStatus(rStatus, data.dwFileAttributes, data.ftCreationTime, data.ftLastAccessTime, data.ftLastWriteTime,
+             data.nFileSizeHigh, data.nFileSizeLow);
   lstrcpynA(rStatus.m_szFullName, strFull, MAX_PATH);
   return TRUE;
 }
@@ -285,8 +300,7 @@ CStdioFile::CStdioFile() : m_pStream(NULL) {}
 
 CStdioFile::CStdioFile(LPCSTR lpszFileName, UINT nOpenFlags) : m_pStream(NULL) {
   CFileException e;
-  if (!CStdioFile::Open(lpszFileName, nOpenFlags, &e))
-    AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
+  if (!CStdioFile::Open(lpszFileName, nOpenFlags, &e)) AfxThrowFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
 }
 
 CStdioFile::~CStdioFile() {
@@ -449,10 +463,11 @@ void CStdioFile::Close() {
   m_bCloseOnDelete = FALSE;
   CString strName = m_strFileName;
   m_strFileName.Empty();
-  if (nErr != 0) AfxThrowFileException(CFileException::OsErrorToException(lOsError) == CFileException::none
-                                           ? CFileException::genericException
-                                           : CFileException::OsErrorToException(lOsError),
-                                       lOsError, strName);
+  if (nErr != 0)
+    AfxThrowFileException(CFileException::OsErrorToException(lOsError) == CFileException::none
+                              ? CFileException::genericException
+                              : CFileException::OsErrorToException(lOsError),
+                          lOsError, strName);
 }
 
 void CStdioFile::Abort() {

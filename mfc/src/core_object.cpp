@@ -15,8 +15,8 @@
 
 BOOL AFXAPI AfxAssertFailedLine(LPCSTR lpszFileName, int nLine) {
   char szMessage[600];
-  snprintf(szMessage, sizeof(szMessage), "Assertion failed: %s(%d)\n",
-           lpszFileName != NULL ? lpszFileName : "?", nLine);
+  snprintf(szMessage, sizeof(szMessage), "Assertion failed: %s(%d)\n", lpszFileName != NULL ? lpszFileName : "?",
+           nLine);
   ::OutputDebugStringA(szMessage);
   fputs(szMessage, stderr);
   fflush(stderr);
@@ -176,9 +176,7 @@ CObject::~CObject() {}
 
 BOOL CObject::IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0xFFFF; }
 
-BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
-  return GetRuntimeClass()->IsDerivedFrom(pClass);
-}
+BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
 
 void CObject::AssertValid() const {}
 

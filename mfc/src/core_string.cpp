@@ -35,10 +35,10 @@ struct CaseTables {
     for (int c = 'A'; c <= 'Z'; ++c) pair(c, c + 32);
     for (int c = 0xC0; c <= 0xDE; ++c)
       if (c != 0xD7) pair(c, c + 32); // 0xD7 is the multiplication sign
-    pair(0x8A, 0x9A); // Š š
-    pair(0x8C, 0x9C); // Œ œ
-    pair(0x8E, 0x9E); // Ž ž
-    pair(0x9F, 0xFF); // Ÿ ÿ
+    pair(0x8A, 0x9A);                 // Š š
+    pair(0x8C, 0x9C);                 // Œ œ
+    pair(0x8E, 0x9E);                 // Ž ž
+    pair(0x9F, 0xFF);                 // Ÿ ÿ
   }
 };
 const CaseTables g_case;
@@ -141,9 +141,7 @@ CString::CString(const CString& stringSrc) : m_pchData(NilText()) {
   AssignCopy(stringSrc.m_pchData, stringSrc.GetLength());
 }
 
-CString::CString(CString&& stringSrc) noexcept : m_pchData(stringSrc.m_pchData) {
-  stringSrc.m_pchData = NilText();
-}
+CString::CString(CString&& stringSrc) noexcept : m_pchData(stringSrc.m_pchData) { stringSrc.m_pchData = NilText(); }
 
 CString::CString(char ch, int nRepeat) : m_pchData(NilText()) {
   if (nRepeat > 0) {
@@ -500,8 +498,14 @@ static void TrimRightIf(CString& s, Pred pred) {
   if (n < nLen) s.Delete(n, nLen - n);
 }
 
-CString& CString::TrimLeft() { TrimLeftIf(*this, IsTrimSpace); return *this; }
-CString& CString::TrimRight() { TrimRightIf(*this, IsTrimSpace); return *this; }
+CString& CString::TrimLeft() {
+  TrimLeftIf(*this, IsTrimSpace);
+  return *this;
+}
+CString& CString::TrimRight() {
+  TrimRightIf(*this, IsTrimSpace);
+  return *this;
+}
 CString& CString::Trim() { return TrimRight().TrimLeft(); }
 
 CString& CString::TrimLeft(char chTarget) {
@@ -519,7 +523,8 @@ CString& CString::TrimLeft(LPCSTR lpszTargets) {
   return *this;
 }
 CString& CString::TrimRight(LPCSTR lpszTargets) {
-  if (lpszTargets != NULL && *lpszTargets) TrimRightIf(*this, [lpszTargets](char ch) { return InSet(lpszTargets, ch); });
+  if (lpszTargets != NULL && *lpszTargets)
+    TrimRightIf(*this, [lpszTargets](char ch) { return InSet(lpszTargets, ch); });
   return *this;
 }
 CString& CString::Trim(LPCSTR lpszTargets) { return TrimRight(lpszTargets).TrimLeft(lpszTargets); }

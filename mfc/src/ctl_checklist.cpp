@@ -27,9 +27,9 @@ struct AFX_CHECKLIST_STATE {
 
 namespace {
 
-const int kBox = 13;                     // side of the drawn box, in pixels
-const int kBoxMargin = 2;                // room left and right of it
-const int kCheckCell = kBox + 2 * kBoxMargin;  // the strip of the item that belongs to the box
+const int kBox = 13;                          // side of the drawn box, in pixels
+const int kBoxMargin = 2;                     // room left and right of it
+const int kCheckCell = kBox + 2 * kBoxMargin; // the strip of the item that belongs to the box
 
 } // namespace
 
@@ -83,7 +83,7 @@ AFX_CHECK_DATA* CCheckListBox::CheckData(int nIndex, BOOL bCreate) {
   AFX_CHECK_DATA* p = Known((DWORD_PTR)raw);
   if (p != NULL || !bCreate) return p;
   p = new AFX_CHECK_DATA;
-  p->m_dwUserData = raw == LB_ERR ? 0 : (DWORD_PTR)raw;  // a value set before the list was ours
+  p->m_dwUserData = raw == LB_ERR ? 0 : (DWORD_PTR)raw; // a value set before the list was ours
   m_pState->m_blocks.insert(p);
   if (DefWindowProc(LB_SETITEMDATA, (WPARAM)nIndex, (LPARAM)p) == LB_ERR) {
     m_pState->m_blocks.erase(p);
@@ -112,7 +112,7 @@ void CCheckListBox::Enable(int nIndex, BOOL bEnabled) {
   if (p == NULL || p->m_bEnabled == bEnabled) return;
   p->m_bEnabled = bEnabled;
   CRect rc;
-  if (GetItemRect(nIndex, &rc) != LB_ERR) InvalidateRect(&rc, FALSE);  // box and text change colour
+  if (GetItemRect(nIndex, &rc) != LB_ERR) InvalidateRect(&rc, FALSE); // box and text change colour
 }
 
 BOOL CCheckListBox::IsEnabled(int nIndex) {
@@ -212,20 +212,20 @@ void CCheckListBox::OnDestroy() {
 BOOL CCheckListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT result = TRUE;
   switch (message) {
-  case WM_DRAWITEM:
-    PreDrawItem((LPDRAWITEMSTRUCT)lParam);
-    break;
-  case WM_MEASUREITEM:
-    PreMeasureItem((LPMEASUREITEMSTRUCT)lParam);
-    break;
-  case WM_COMPAREITEM:
-    result = PreCompareItem((LPCOMPAREITEMSTRUCT)lParam);
-    break;
-  case WM_DELETEITEM:
-    PreDeleteItem((LPDELETEITEMSTRUCT)lParam);
-    break;
-  default:
-    return CListBox::OnChildNotify(message, wParam, lParam, pResult);
+    case WM_DRAWITEM:
+      PreDrawItem((LPDRAWITEMSTRUCT)lParam);
+      break;
+    case WM_MEASUREITEM:
+      PreMeasureItem((LPMEASUREITEMSTRUCT)lParam);
+      break;
+    case WM_COMPAREITEM:
+      result = PreCompareItem((LPCOMPAREITEMSTRUCT)lParam);
+      break;
+    case WM_DELETEITEM:
+      PreDeleteItem((LPDELETEITEMSTRUCT)lParam);
+      break;
+    default:
+      return CListBox::OnChildNotify(message, wParam, lParam, pResult);
   }
   if (pResult != NULL) *pResult = result;
   return TRUE;
@@ -356,14 +356,14 @@ void CCheckListBox::OnLButtonDown(UINT nFlags, CPoint point) {
   SetFocus();
   BOOL bInCheck = FALSE;
   int nIndex = CheckFromPoint(point, bInCheck);
-  if (nIndex >= 0 && !IsEnabled(nIndex)) return;  // a disabled item takes no clicks
+  if (nIndex >= 0 && !IsEnabled(nIndex)) return; // a disabled item takes no clicks
   if (nIndex < 0 || !bInCheck) {
     Default();
     return;
   }
   bool bToggled = Toggle(nIndex);
   HWND hWnd = m_hWnd;
-  Default();  // the list's own selection follows the click as well
+  Default(); // the list's own selection follows the click as well
   if (!::IsWindow(hWnd)) return;
   if (bToggled && GetSel(nIndex) > 0) SetSelectionCheck(GetCheck(nIndex));
   NotifyCheckChange();

@@ -92,9 +92,7 @@ int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage) {
   item.iImage = nImage;
   return (int)SEND(LVM_INSERTITEMA, 0, &item);
 }
-int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const {
-  return (int)SEND(LVM_FINDITEMA, nStart, pFindInfo);
-}
+int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const { return (int)SEND(LVM_FINDITEMA, nStart, pFindInfo); }
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
   SEND(LVM_SETIMAGELIST, nImageListType, pImageList != NULL ? pImageList->m_hImageList : NULL);
   return NULL;
@@ -149,7 +147,9 @@ DWORD_PTR CListCtrl::GetItemData(int nItem) const {
   if (!SEND(LVM_GETITEMA, 0, &item)) return 0;
   return (DWORD_PTR)item.lParam;
 }
-int CListCtrl::GetNextItem(int nItem, int nFlags) const { return (int)SEND(LVM_GETNEXTITEM, nItem, MAKELPARAM(nFlags, 0)); }
+int CListCtrl::GetNextItem(int nItem, int nFlags) const {
+  return (int)SEND(LVM_GETNEXTITEM, nItem, MAKELPARAM(nFlags, 0));
+}
 DWORD CListCtrl::GetExtendedStyle() const { return (DWORD)SEND(LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0); }
 DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) { return (DWORD)SEND(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, dwNewStyle); }
 BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) { return (BOOL)SEND(LVM_ENSUREVISIBLE, nItem, bPartialOK); }

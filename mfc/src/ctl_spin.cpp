@@ -18,9 +18,7 @@ BOOL CSpinButtonCtrl::SetAccel(int nAccel, UDACCEL* pAccel) {
   ASSERT(nAccel >= 0 && (nAccel == 0 || pAccel != NULL));
   return (BOOL)SEND(UDM_SETACCEL, nAccel, pAccel);
 }
-UINT CSpinButtonCtrl::GetAccel(int nAccel, UDACCEL* pAccel) const {
-  return (UINT)SEND(UDM_GETACCEL, nAccel, pAccel);
-}
+UINT CSpinButtonCtrl::GetAccel(int nAccel, UDACCEL* pAccel) const { return (UINT)SEND(UDM_GETACCEL, nAccel, pAccel); }
 
 int CSpinButtonCtrl::SetBase(int nBase) { return (int)SEND(UDM_SETBASE, nBase, 0); }
 UINT CSpinButtonCtrl::GetBase() const { return (UINT)LOWORD(SEND(UDM_GETBASE, 0, 0)); }

@@ -53,8 +53,8 @@ UINT CTreeCtrl::GetCount() const { return (UINT)SEND(TVM_GETCOUNT, 0, 0); }
 
 BOOL CTreeCtrl::GetItem(TVITEM* pItem) const { return (BOOL)SEND(TVM_GETITEMA, 0, pItem); }
 BOOL CTreeCtrl::SetItem(TVITEM* pItem) { return (BOOL)SEND(TVM_SETITEMA, 0, pItem); }
-BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage,
-                        UINT nState, UINT nStateMask, LPARAM lParam) {
+BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
+                        UINT nStateMask, LPARAM lParam) {
   TVITEMA item;
   memset(&item, 0, sizeof(item));
   item.hItem = hItem;

@@ -64,7 +64,8 @@ void Cursor::Execute() {
         m_engine.db.Check(SQLDescribeCol(m_hstmt, (SQLUSMALLINT)i, szName, (SQLSMALLINT)sizeof(szName), &nName, &nType,
                                          &nSize, &nScale, &nNullable),
                           m_hstmt, "SQLDescribeCol");
-        if (nName < 0 || nName >= (SQLSMALLINT)sizeof(szName)) nName = (SQLSMALLINT)strnlen((char*)szName, sizeof(szName) - 1);
+        if (nName < 0 || nName >= (SQLSMALLINT)sizeof(szName))
+          nName = (SQLSMALLINT)strnlen((char*)szName, sizeof(szName) - 1);
         Column column;
         column.strName = qodb::FromDriver(m_engine.db.GetTextForm(), (const char*)szName, nName);
         column.nSqlType = nType;
@@ -86,7 +87,7 @@ bool Cursor::Next() {
     m_bPrefetched = false;
     if (!bRow) {
       m_bAtEnd = true;
-      ++m_lRow;   // stands after the last row
+      ++m_lRow; // stands after the last row
       // A finished read holds no lock on the file: another connection of
       // this program (an output into the same file) can commit.
       m_statement->Reset();
@@ -199,7 +200,7 @@ Value QueryValue(Engine& engine, const CString& strSQL) {
 long ExecuteWith(Engine& engine, const CString& strSQL, const std::vector<Value>& params,
                  const std::vector<bool>& binary) {
   ASSERT(params.size() == binary.size());
-  if (engine.kind != kindSqlite) ThrowReadOnly();   // an Access file is read only
+  if (engine.kind != kindSqlite) ThrowReadOnly(); // an Access file is read only
   Statement statement(engine, strSQL);
   for (size_t i = 0; i < params.size(); ++i) statement.Bind((int)(i + 1), params[i], binary[i]);
   long long llBefore = TotalChanges(engine);

@@ -15,8 +15,9 @@ void MakeEngineTables(Engine& engine) {
     Exec(engine, "create table qo_dao_engine (version integer not null)");
     Exec(engine, "insert into qo_dao_engine (version) values (1)");
     Exec(engine, "create table qo_dao_password (salt text not null, hash text not null)");
-    Exec(engine, "create table qo_dao_fields (tbl text not null, fld text not null, attributes integer, "
-                         "required integer, allowzero integer, primary key (tbl, fld))");
+    Exec(engine,
+         "create table qo_dao_fields (tbl text not null, fld text not null, attributes integer, "
+         "required integer, allowzero integer, primary key (tbl, fld))");
   });
   transaction.Commit();
 }
@@ -75,7 +76,7 @@ using namespace qodao;
 
 namespace {
 
-const char kSqliteMagic[] = "SQLite format 3";   // followed by a NUL: 16 bytes
+const char kSqliteMagic[] = "SQLite format 3"; // followed by a NUL: 16 bytes
 
 CDaoWorkspace& DefaultWorkspace() {
   static CDaoWorkspace s_workspace;
@@ -212,7 +213,9 @@ CString NewSalt() {
 
 void CheckPasswordLength(const CString& strPassword) {
   if (strPassword.GetLength() > kMaxPasswordLength)
-    Throw(3031, "Not a valid password. Ein Kennwort hat h\xF6" "chstens 20 Zeichen.");
+    Throw(3031,
+          "Not a valid password. Ein Kennwort hat h\xF6"
+          "chstens 20 Zeichen.");
 }
 
 void StorePassword(Engine& engine, const CString& strPassword) {
@@ -222,7 +225,7 @@ void StorePassword(Engine& engine, const CString& strPassword) {
     if (strPassword.IsEmpty()) return;
     CString strSalt = NewSalt();
     Exec(engine, "insert into qo_dao_password (salt, hash) values (" + QuoteLiteral(strSalt) + ", " +
-                         QuoteLiteral(HashPassword(strSalt, strPassword)) + ")");
+                     QuoteLiteral(HashPassword(strSalt, strPassword)) + ")");
   });
 }
 
@@ -277,7 +280,8 @@ void OpenEngine(Engine& engine, LPCTSTR lpszName, BOOL bReadOnly, LPCTSTR lpszCo
     engine.kind = kindSqlite;
     DWORD dwAttributes = GetFileAttributesA(lpszName);
     // A file marked read-only is opened for reading, whoever runs the program.
-    engine.bReadOnly = bReadOnly || (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY));
+    engine.bReadOnly =
+        bReadOnly || (dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_READONLY));
     OpenSqlite(engine, lpszName, KeyValue(strConnect, "pwd"), engine.bReadOnly);
     return;
   }
@@ -288,8 +292,9 @@ void OpenEngine(Engine& engine, LPCTSTR lpszName, BOOL bReadOnly, LPCTSTR lpszCo
       engine.db.OpenEx("DRIVER={MDBTools};DBQ=" + CString(lpszName), CDatabase::noOdbcDialog | CDatabase::openReadOnly);
     } catch (CDBException* e) {
       CString strError;
-      strError.Format("Die Access-Datei '%s' kann nicht gelesen werden (ist der MDBTools-ODBC-Treiber installiert?): %s",
-                      lpszName, (LPCSTR)e->m_strError);
+      strError.Format(
+          "Die Access-Datei '%s' kann nicht gelesen werden (ist der MDBTools-ODBC-Treiber installiert?): %s", lpszName,
+          (LPCSTR)e->m_strError);
       e->Delete();
       Throw(3343, strError);
     }
@@ -362,7 +367,7 @@ void CDaoDatabase::Open(LPCTSTR lpszName, BOOL bExclusive, BOOL bReadOnly, LPCTS
   engine->strConnect = lpszConnect != NULL ? lpszConnect : "";
   OpenEngine(*engine, lpszName, bReadOnly, lpszConnect);
   m_pEngine = engine.release();
-  if (EngineOf(this).strTempFile.IsEmpty()) RegisterOpenFile(EngineOf(this));   // not a workbook's copy
+  if (EngineOf(this).strTempFile.IsEmpty()) RegisterOpenFile(EngineOf(this)); // not a workbook's copy
   JoinWorkspace(this);
 }
 
@@ -390,7 +395,7 @@ void CDaoDatabase::Close() {
   LeaveWorkspace(this);
   UnregisterOpenFile(*pEngine);
   m_pEngine = NULL;
-  delete pEngine;   // CDatabase closes its recordsets and the connection, rolling back what is pending
+  delete pEngine; // CDatabase closes its recordsets and the connection, rolling back what is pending
 }
 
 BOOL CDaoDatabase::IsOpen() const { return m_pEngine != NULL; }
@@ -404,7 +409,7 @@ CString CDaoDatabase::GetName() { return EngineOf(this).strName; }
 CString CDaoDatabase::GetConnect() { return EngineOf(this).strConnect; }
 
 void CDaoDatabase::Execute(LPCTSTR lpszSQL, int nOptions) {
-  UNUSED(nOptions);   // a failure raises with or without dbFailOnError: none is reported as success
+  UNUSED(nOptions); // a failure raises with or without dbFailOnError: none is reported as success
   Engine& engine = EngineOf(this);
   ASSERT(lpszSQL != NULL);
   CString strSQL = lpszSQL;
@@ -450,7 +455,8 @@ void FillTableInfo(CDaoDatabase* pdb, const CString& strName, CDaoTableDefInfo& 
 }
 
 CString ViewSQL(Engine& engine, const CString& strName) {
-  Value sql = QueryValue(engine, "select sql from sqlite_master where type = 'view' and name = " + QuoteLiteral(strName));
+  Value sql =
+      QueryValue(engine, "select sql from sqlite_master where type = 'view' and name = " + QuoteLiteral(strName));
   CString strSQL(sql.bytes.c_str());
   // The view was made as "CREATE VIEW <name> AS <sql>": the query is what follows.
   CString strUpper = strSQL;

@@ -16,7 +16,9 @@ BOOL CDaoException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHel
   if (m_pErrorInfo != NULL)
     strText = m_pErrorInfo->m_strDescription;
   else if (m_nAfxDaoError == AFX_DAO_ERROR_OBJECT_NOT_OPEN)
-    strText = "Das DAO-Objekt ist nicht ge\xF6" "ffnet.";
+    strText =
+        "Das DAO-Objekt ist nicht ge\xF6"
+        "ffnet.";
   else if (m_nAfxDaoError != NO_AFX_DAO_ERROR)
     strText.Format("DAO-Fehler %d.", m_nAfxDaoError);
   if (lpszError != NULL && nMaxError > 0) lstrcpynA(lpszError, strText, (int)nMaxError);
@@ -48,8 +50,16 @@ void AFXAPI AfxThrowDaoError(long lErrorCode, LPCTSTR lpszDescription) {
 }
 
 CDaoIndexInfo::CDaoIndexInfo()
-    : m_pFieldInfos(NULL), m_nFields(0), m_bPrimary(FALSE), m_bUnique(FALSE), m_bClustered(FALSE),
-      m_bIgnoreNulls(FALSE), m_bRequired(FALSE), m_bForeign(FALSE), m_lDistinctCount(0), m_bCleanupFieldInfo(FALSE) {}
+    : m_pFieldInfos(NULL),
+      m_nFields(0),
+      m_bPrimary(FALSE),
+      m_bUnique(FALSE),
+      m_bClustered(FALSE),
+      m_bIgnoreNulls(FALSE),
+      m_bRequired(FALSE),
+      m_bForeign(FALSE),
+      m_lDistinctCount(0),
+      m_bCleanupFieldInfo(FALSE) {}
 
 CDaoIndexInfo::~CDaoIndexInfo() {
   if (m_bCleanupFieldInfo) delete[] m_pFieldInfos;
@@ -72,16 +82,18 @@ void ThrowFromDb(CDBException* e) {
 void ThrowDbText(const CString& strReported, long lFirst) {
   CString strText = strReported;
   if (strText.IsEmpty()) strText = "Die Datenquelle hat einen Fehler ohne Meldung gemeldet.";
-  long lCode = 3146;   // DAO's number for a failure reported by an ODBC data source
+  long lCode = 3146; // DAO's number for a failure reported by an ODBC data source
   if (strText.Find("database is locked") >= 0) {
     CString strTwice = FilesOpenTwice();
     if (!strTwice.IsEmpty()) {
       // The usual cause: the same file is the input of the running conversion.
       CString strFull;
-      strFull.Format("Could not update; currently locked. Die Datenbankdatei '%s' ist in diesem Programm zugleich "
-                     "zum Lesen ge\xF6" "ffnet (etwa als Eingabe); solange sie dort gelesen wird, kann sie nicht "
-                     "geschrieben werden. Schreiben Sie in eine andere Datei.",
-                     (LPCSTR)strTwice);
+      strFull.Format(
+          "Could not update; currently locked. Die Datenbankdatei '%s' ist in diesem Programm zugleich "
+          "zum Lesen ge\xF6"
+          "ffnet (etwa als Eingabe); solange sie dort gelesen wird, kann sie nicht "
+          "geschrieben werden. Schreiben Sie in eine andere Datei.",
+          (LPCSTR)strTwice);
       strText = strFull;
       lCode = 3218;
     }

@@ -114,47 +114,71 @@ CString QuoteLiteral(const CString& strText) {
 
 long DefaultSize(short nType) {
   switch (nType) {
-  case dbBoolean:
-  case dbByte: return 1;
-  case dbInteger: return 2;
-  case dbLong:
-  case dbSingle: return 4;
-  case dbCurrency:
-  case dbDouble:
-  case dbDate: return 8;
-  case dbText: return 50;
-  case dbBinary: return kMaxBinarySize;
-  case dbGUID: return 16;
-  default: return 0;
+    case dbBoolean:
+    case dbByte:
+      return 1;
+    case dbInteger:
+      return 2;
+    case dbLong:
+    case dbSingle:
+      return 4;
+    case dbCurrency:
+    case dbDouble:
+    case dbDate:
+      return 8;
+    case dbText:
+      return 50;
+    case dbBinary:
+      return kMaxBinarySize;
+    case dbGUID:
+      return 16;
+    default:
+      return 0;
   }
 }
 
 CString DeclaredType(short nType, long lSize) {
   CString str;
   switch (nType) {
-  case dbBoolean: return "BIT";
-  case dbByte: return "TINYINT";
-  case dbInteger: return "SMALLINT";
-  case dbLong: return "INTEGER";
-  case dbCurrency: return "DECIMAL(19,4)";
-  case dbSingle: return "REAL";
-  case dbDouble: return "DOUBLE";
-  case dbDate: return "DATETIME";
-  case dbMemo: return "TEXT";
-  case dbLongBinary: return "BLOB";
-  case dbText:
-    if (lSize <= 0) lSize = DefaultSize(dbText);
-    if (lSize > kMaxTextSize) Throw(3047, "Die Gr\xF6\xDF" "e eines Textfelds muss zwischen 1 und 255 liegen.");
-    str.Format("VARCHAR(%ld)", lSize);
-    return str;
-  case dbBinary:
-    if (lSize <= 0) lSize = DefaultSize(dbBinary);
-    if (lSize > kMaxBinarySize) Throw(3047, "Die Gr\xF6\xDF" "e eines Bin\xE4rfelds muss zwischen 1 und 510 liegen.");
-    str.Format("VARBINARY(%ld)", lSize);
-    return str;
-  default:
-    str.Format("Invalid field data type (%d).", (int)nType);
-    Throw(3259, str);
+    case dbBoolean:
+      return "BIT";
+    case dbByte:
+      return "TINYINT";
+    case dbInteger:
+      return "SMALLINT";
+    case dbLong:
+      return "INTEGER";
+    case dbCurrency:
+      return "DECIMAL(19,4)";
+    case dbSingle:
+      return "REAL";
+    case dbDouble:
+      return "DOUBLE";
+    case dbDate:
+      return "DATETIME";
+    case dbMemo:
+      return "TEXT";
+    case dbLongBinary:
+      return "BLOB";
+    case dbText:
+      if (lSize <= 0) lSize = DefaultSize(dbText);
+      if (lSize > kMaxTextSize)
+        Throw(3047,
+              "Die Gr\xF6\xDF"
+              "e eines Textfelds muss zwischen 1 und 255 liegen.");
+      str.Format("VARCHAR(%ld)", lSize);
+      return str;
+    case dbBinary:
+      if (lSize <= 0) lSize = DefaultSize(dbBinary);
+      if (lSize > kMaxBinarySize)
+        Throw(3047,
+              "Die Gr\xF6\xDF"
+              "e eines Bin\xE4rfelds muss zwischen 1 und 510 liegen.");
+      str.Format("VARBINARY(%ld)", lSize);
+      return str;
+    default:
+      str.Format("Invalid field data type (%d).", (int)nType);
+      Throw(3259, str);
   }
 }
 
@@ -195,49 +219,69 @@ void FromDeclaredType(const CString& strDeclared, FieldDef& field) {
     field.nType = dbMemo;
   }
   if (field.lSize == 0) field.lSize = DefaultSize(field.nType);
-  field.lAttributes = (field.nType == dbText || field.nType == dbMemo || field.nType == dbBinary ||
-                       field.nType == dbLongBinary
-                           ? dbVariableField
-                           : dbFixedField) |
-                      dbUpdatableField;
+  field.lAttributes =
+      (field.nType == dbText || field.nType == dbMemo || field.nType == dbBinary || field.nType == dbLongBinary
+           ? dbVariableField
+           : dbFixedField) |
+      dbUpdatableField;
 }
 
 void FromSqlType(SWORD nSqlType, SQLULEN nPrecision, SWORD nScale, FieldDef& field) {
   switch (nSqlType) {
-  case SQL_BIT: field.nType = dbBoolean; break;
-  case SQL_TINYINT: field.nType = dbByte; break;
-  case SQL_SMALLINT: field.nType = dbInteger; break;
-  case SQL_INTEGER:
-  case SQL_BIGINT: field.nType = dbLong; break;
-  case SQL_REAL: field.nType = dbSingle; break;
-  case SQL_FLOAT:
-  case SQL_DOUBLE: field.nType = dbDouble; break;
-  case SQL_DECIMAL:
-  case SQL_NUMERIC: field.nType = nScale == 4 ? dbCurrency : dbDouble; break;
-  case SQL_TYPE_DATE:
-  case SQL_TYPE_TIME:
-  case SQL_TYPE_TIMESTAMP:
-  case SQL_DATE:
-  case SQL_TIME:
-  case SQL_TIMESTAMP: field.nType = dbDate; break;
-  case SQL_BINARY:
-  case SQL_VARBINARY:
-    field.nType = nPrecision > 0 && nPrecision <= (SQLULEN)kMaxBinarySize ? dbBinary : dbLongBinary;
-    break;
-  case SQL_LONGVARBINARY: field.nType = dbLongBinary; break;
-  case SQL_CHAR:
-  case SQL_VARCHAR:
-  case SQL_WCHAR:
-  case SQL_WVARCHAR:
-    field.nType = nPrecision > 0 && nPrecision <= (SQLULEN)kMaxTextSize ? dbText : dbMemo;
-    break;
-  default: field.nType = dbMemo; break;
+    case SQL_BIT:
+      field.nType = dbBoolean;
+      break;
+    case SQL_TINYINT:
+      field.nType = dbByte;
+      break;
+    case SQL_SMALLINT:
+      field.nType = dbInteger;
+      break;
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+      field.nType = dbLong;
+      break;
+    case SQL_REAL:
+      field.nType = dbSingle;
+      break;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+      field.nType = dbDouble;
+      break;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+      field.nType = nScale == 4 ? dbCurrency : dbDouble;
+      break;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIME:
+    case SQL_TIMESTAMP:
+      field.nType = dbDate;
+      break;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+      field.nType = nPrecision > 0 && nPrecision <= (SQLULEN)kMaxBinarySize ? dbBinary : dbLongBinary;
+      break;
+    case SQL_LONGVARBINARY:
+      field.nType = dbLongBinary;
+      break;
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+      field.nType = nPrecision > 0 && nPrecision <= (SQLULEN)kMaxTextSize ? dbText : dbMemo;
+      break;
+    default:
+      field.nType = dbMemo;
+      break;
   }
   field.lSize = (field.nType == dbText || field.nType == dbBinary) ? (long)nPrecision : DefaultSize(field.nType);
-  field.lAttributes = (field.nType == dbText || field.nType == dbMemo || field.nType == dbBinary ||
-                       field.nType == dbLongBinary
-                           ? dbVariableField
-                           : dbFixedField);
+  field.lAttributes =
+      (field.nType == dbText || field.nType == dbMemo || field.nType == dbBinary || field.nType == dbLongBinary
+           ? dbVariableField
+           : dbFixedField);
 }
 
 FieldDef FieldOf(const Engine& engine, const Column& column) {
@@ -251,10 +295,18 @@ FieldDef FieldOf(const Engine& engine, const Column& column) {
     FromDeclaredType(column.strDeclared, field);
   } else {
     switch (column.nFirstType) {
-    case typeInteger: FromDeclaredType("INTEGER", field); break;
-    case typeReal: FromDeclaredType("DOUBLE", field); break;
-    case typeBlob: FromDeclaredType("BLOB", field); break;
-    default: FromDeclaredType("TEXT", field); break;
+      case typeInteger:
+        FromDeclaredType("INTEGER", field);
+        break;
+      case typeReal:
+        FromDeclaredType("DOUBLE", field);
+        break;
+      case typeBlob:
+        FromDeclaredType("BLOB", field);
+        break;
+      default:
+        FromDeclaredType("TEXT", field);
+        break;
     }
   }
   field.lAttributes &= ~dbUpdatableField;
@@ -345,9 +397,10 @@ std::vector<FieldDef> TableFields(Engine& engine, const CString& strTable) {
   CString strStored;
   if (!FindTable(engine, strTable, FALSE, &strStored) && !FindTable(engine, strTable, TRUE, &strStored)) {
     CString strError;
-    strError.Format("The Microsoft Jet database engine cannot find the input table or query '%s'. Make sure it "
-                    "exists and that its name is spelled correctly.",
-                    (LPCSTR)qodb::BareName(strTable));
+    strError.Format(
+        "The Microsoft Jet database engine cannot find the input table or query '%s'. Make sure it "
+        "exists and that its name is spelled correctly.",
+        (LPCSTR)qodb::BareName(strTable));
     Throw(3011, strError);
   }
   std::vector<FieldDef> fields;
@@ -376,8 +429,8 @@ std::vector<FieldDef> TableFields(Engine& engine, const CString& strTable) {
     if (!info.Get(4).bNull) field.strDefault = CString(info.Get(4).bytes.data(), (int)info.Get(4).bytes.size());
     fields.push_back(field);
   }
-  Cursor catalogue(engine, "select fld, attributes, required, allowzero from qo_dao_fields where tbl = " +
-                               QuoteLiteral(strStored));
+  Cursor catalogue(
+      engine, "select fld, attributes, required, allowzero from qo_dao_fields where tbl = " + QuoteLiteral(strStored));
   while (catalogue.Next()) {
     int n = FindField(fields, CString(catalogue.Get(0).bytes.data(), (int)catalogue.Get(0).bytes.size()));
     if (n < 0) continue;
@@ -403,32 +456,84 @@ void ToVariant(const FieldDef& field, const Value& value, COleVariant& var) {
     const bool bInteger = value.nNumber == Value::numInteger;
     const long long ll = value.llNumber;
     switch (field.nType) {
-    case dbBoolean:
-      if (!bInteger) break;
+      case dbBoolean:
+        if (!bInteger) break;
+        var.vt = VT_BOOL;
+        var.boolVal = ll != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+        return;
+      case dbByte:
+      case dbInteger:
+      case dbLong:
+        if (!bInteger) break;
+        if (field.nType == dbByte && ll >= 0 && ll <= 255) {
+          var.vt = VT_UI1;
+          var.bVal = (BYTE)ll;
+        } else if (field.nType == dbInteger && ll >= SHRT_MIN && ll <= SHRT_MAX) {
+          var.vt = VT_I2;
+          var.iVal = (SHORT)ll;
+        } else if (ll >= LONG_MIN && ll <= LONG_MAX) {
+          var.vt = VT_I4;
+          var.lVal = (LONG)ll;
+        } else {
+          var.vt = VT_R8; // a 64-bit value another program stored
+          var.dblVal = (double)ll;
+        }
+        return;
+      case dbSingle:
+      case dbDouble: {
+        double d = bInteger ? (double)ll : value.dNumber;
+        if (field.nType == dbSingle) {
+          var.vt = VT_R4;
+          var.fltVal = (float)d;
+        } else {
+          var.vt = VT_R8;
+          var.dblVal = d;
+        }
+        return;
+      }
+      default:
+        break;
+    }
+  }
+  const char* p = value.bytes.c_str();
+  char* pEnd = NULL;
+  errno = 0;
+  switch (field.nType) {
+    case dbBoolean: {
+      long l = strtol(p, &pEnd, 10);
+      if (*p == '\0' || *pEnd != '\0') break;
       var.vt = VT_BOOL;
-      var.boolVal = ll != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+      var.boolVal = l != 0 ? VARIANT_TRUE : VARIANT_FALSE;
       return;
+    }
     case dbByte:
     case dbInteger:
-    case dbLong:
-      if (!bInteger) break;
+    case dbLong: {
+      long long ll = strtoll(p, &pEnd, 10);
+      if (*p == '\0' || *pEnd != '\0' || errno != 0) break;
       if (field.nType == dbByte && ll >= 0 && ll <= 255) {
         var.vt = VT_UI1;
         var.bVal = (BYTE)ll;
-      } else if (field.nType == dbInteger && ll >= SHRT_MIN && ll <= SHRT_MAX) {
+        return;
+      }
+      if (field.nType == dbInteger && ll >= SHRT_MIN && ll <= SHRT_MAX) {
         var.vt = VT_I2;
         var.iVal = (SHORT)ll;
-      } else if (ll >= LONG_MIN && ll <= LONG_MAX) {
+        return;
+      }
+      if (ll >= LONG_MIN && ll <= LONG_MAX) {
         var.vt = VT_I4;
         var.lVal = (LONG)ll;
-      } else {
-        var.vt = VT_R8;   // a 64-bit value another program stored
-        var.dblVal = (double)ll;
+        return;
       }
+      var.vt = VT_R8; // a 64-bit value another program stored
+      var.dblVal = (double)ll;
       return;
+    }
     case dbSingle:
     case dbDouble: {
-      double d = bInteger ? (double)ll : value.dNumber;
+      double d = strtod(p, &pEnd);
+      if (*p == '\0' || *pEnd != '\0') break;
       if (field.nType == dbSingle) {
         var.vt = VT_R4;
         var.fltVal = (float)d;
@@ -438,78 +543,28 @@ void ToVariant(const FieldDef& field, const Value& value, COleVariant& var) {
       }
       return;
     }
-    default: break;
-    }
-  }
-  const char* p = value.bytes.c_str();
-  char* pEnd = NULL;
-  errno = 0;
-  switch (field.nType) {
-  case dbBoolean: {
-    long l = strtol(p, &pEnd, 10);
-    if (*p == '\0' || *pEnd != '\0') break;
-    var.vt = VT_BOOL;
-    var.boolVal = l != 0 ? VARIANT_TRUE : VARIANT_FALSE;
-    return;
-  }
-  case dbByte:
-  case dbInteger:
-  case dbLong: {
-    long long ll = strtoll(p, &pEnd, 10);
-    if (*p == '\0' || *pEnd != '\0' || errno != 0) break;
-    if (field.nType == dbByte && ll >= 0 && ll <= 255) {
-      var.vt = VT_UI1;
-      var.bVal = (BYTE)ll;
+    case dbCurrency: {
+      std::wstring wide = qodb::Widen(p, (int)value.bytes.size());
+      CY cy;
+      if (FAILED(VarCyFromStr(const_cast<OLECHAR*>(wide.c_str()), LOCALE_INVARIANT, 0, &cy))) break;
+      var.vt = VT_CY;
+      var.cyVal = cy;
       return;
     }
-    if (field.nType == dbInteger && ll >= SHRT_MIN && ll <= SHRT_MAX) {
-      var.vt = VT_I2;
-      var.iVal = (SHORT)ll;
+    case dbDate: {
+      DATE dt = 0;
+      if (!ParseDate(p, dt)) break;
+      var.vt = VT_DATE;
+      var.date = dt;
       return;
     }
-    if (ll >= LONG_MIN && ll <= LONG_MAX) {
-      var.vt = VT_I4;
-      var.lVal = (LONG)ll;
+    case dbBinary:
+    case dbLongBinary:
+      if (value.bytes.size() > (size_t)UINT_MAX) break;
+      var.SetBytes(value.bytes.data(), (UINT)value.bytes.size());
       return;
-    }
-    var.vt = VT_R8;   // a 64-bit value another program stored
-    var.dblVal = (double)ll;
-    return;
-  }
-  case dbSingle:
-  case dbDouble: {
-    double d = strtod(p, &pEnd);
-    if (*p == '\0' || *pEnd != '\0') break;
-    if (field.nType == dbSingle) {
-      var.vt = VT_R4;
-      var.fltVal = (float)d;
-    } else {
-      var.vt = VT_R8;
-      var.dblVal = d;
-    }
-    return;
-  }
-  case dbCurrency: {
-    std::wstring wide = qodb::Widen(p, (int)value.bytes.size());
-    CY cy;
-    if (FAILED(VarCyFromStr(const_cast<OLECHAR*>(wide.c_str()), LOCALE_INVARIANT, 0, &cy))) break;
-    var.vt = VT_CY;
-    var.cyVal = cy;
-    return;
-  }
-  case dbDate: {
-    DATE dt = 0;
-    if (!ParseDate(p, dt)) break;
-    var.vt = VT_DATE;
-    var.date = dt;
-    return;
-  }
-  case dbBinary:
-  case dbLongBinary:
-    if (value.bytes.size() > (size_t)UINT_MAX) break;
-    var.SetBytes(value.bytes.data(), (UINT)value.bytes.size());
-    return;
-  default: break;
+    default:
+      break;
   }
   // Text, or a value another program stored that does not fit the declared
   // type: handed out as the text it is rather than lost.
@@ -533,8 +588,9 @@ void FromText(const FieldDef& field, LPCTSTR lpszText, Value& value) {
     size_t nLength = strlen(p);
     long lMax = field.nType == dbText || field.nType == dbBinary ? field.lSize : 0;
     if (lMax > 0 && nLength > (size_t)lMax)
-      Throw(3163, "The field is too small to accept the amount of data you attempted to add. Try inserting or "
-                  "pasting less data.");
+      Throw(3163,
+            "The field is too small to accept the amount of data you attempted to add. Try inserting or "
+            "pasting less data.");
     value.bNull = false;
     value.bytes.assign(p, nLength);
     return;
@@ -575,52 +631,53 @@ void FromText(const FieldDef& field, LPCTSTR lpszText, Value& value) {
   CString str(p, (int)nLength);
   CString strValue;
   switch (field.nType) {
-  case dbBoolean: {
-    CString strUpper = str;
-    strUpper.MakeLower();
-    if (strUpper == "1" || strUpper == "-1" || strUpper == "true" || strUpper == "wahr" || strUpper == "ja" ||
-        strUpper == "yes")
-      strValue = "1";
-    else if (strUpper == "0" || strUpper == "false" || strUpper == "falsch" || strUpper == "nein" || strUpper == "no")
-      strValue = "0";
-    else
-      ThrowConversion();
-    break;
-  }
-  case dbSingle:
-  case dbDouble: {
-    if (!NormalizeNumber(str)) ThrowConversion();
-    // The runtime's strtod costs more than the rest of an append under Wine.
-    LPCSTR pNumber = str;
-    LPCSTR pNumberEnd = pNumber + str.GetLength();
-    if (*pNumber == '+' && pNumber[1] != '-') ++pNumber;
-    double d = 0;
-    std::from_chars_result parsed = std::from_chars(pNumber, pNumberEnd, d);
-    // Out of range is taken as strtod takes it: SQLite keeps it as infinity.
-    if (parsed.ec == std::errc::invalid_argument || parsed.ptr != pNumberEnd) ThrowConversion();
-    // The checked text as it is: SQLite reads it into the field's REAL.
-    strValue = str;
-    break;
-  }
-  case dbCurrency: {
-    if (!NormalizeNumber(str)) ThrowConversion();
-    std::wstring wide = qodb::Widen(str, str.GetLength());
-    CY cy;
-    if (FAILED(VarCyFromStr(const_cast<OLECHAR*>(wide.c_str()), LOCALE_INVARIANT, 0, &cy))) ThrowConversion();
-    strValue = FormatCurrency(cy);
-    break;
-  }
-  case dbDate: {
-    DATE dt = 0;
-    if (!ParseDate(str, dt)) {
-      COleDateTime date;
-      if (!date.ParseDateTime(str)) ThrowConversion();
-      dt = date.m_dt;
+    case dbBoolean: {
+      CString strUpper = str;
+      strUpper.MakeLower();
+      if (strUpper == "1" || strUpper == "-1" || strUpper == "true" || strUpper == "wahr" || strUpper == "ja" ||
+          strUpper == "yes")
+        strValue = "1";
+      else if (strUpper == "0" || strUpper == "false" || strUpper == "falsch" || strUpper == "nein" || strUpper == "no")
+        strValue = "0";
+      else
+        ThrowConversion();
+      break;
     }
-    strValue = FormatDate(dt);
-    break;
-  }
-  default: ThrowConversion();
+    case dbSingle:
+    case dbDouble: {
+      if (!NormalizeNumber(str)) ThrowConversion();
+      // The runtime's strtod costs more than the rest of an append under Wine.
+      LPCSTR pNumber = str;
+      LPCSTR pNumberEnd = pNumber + str.GetLength();
+      if (*pNumber == '+' && pNumber[1] != '-') ++pNumber;
+      double d = 0;
+      std::from_chars_result parsed = std::from_chars(pNumber, pNumberEnd, d);
+      // Out of range is taken as strtod takes it: SQLite keeps it as infinity.
+      if (parsed.ec == std::errc::invalid_argument || parsed.ptr != pNumberEnd) ThrowConversion();
+      // The checked text as it is: SQLite reads it into the field's REAL.
+      strValue = str;
+      break;
+    }
+    case dbCurrency: {
+      if (!NormalizeNumber(str)) ThrowConversion();
+      std::wstring wide = qodb::Widen(str, str.GetLength());
+      CY cy;
+      if (FAILED(VarCyFromStr(const_cast<OLECHAR*>(wide.c_str()), LOCALE_INVARIANT, 0, &cy))) ThrowConversion();
+      strValue = FormatCurrency(cy);
+      break;
+    }
+    case dbDate: {
+      DATE dt = 0;
+      if (!ParseDate(str, dt)) {
+        COleDateTime date;
+        if (!date.ParseDateTime(str)) ThrowConversion();
+        dt = date.m_dt;
+      }
+      strValue = FormatDate(dt);
+      break;
+    }
+    default:
+      ThrowConversion();
   }
   value.bNull = false;
   value.bytes.assign((LPCSTR)strValue, (size_t)strValue.GetLength());
@@ -640,8 +697,9 @@ Value FromVariant(const FieldDef& field, const VARIANT& var) {
     long long llCount = (long long)lUpper - lLower + 1;
     if (llCount < 0 || llCount > qodb::kMaxValueBytes) ThrowConversion();
     if ((field.nType == dbBinary || field.nType == dbText) && llCount > field.lSize)
-      Throw(3163, "The field is too small to accept the amount of data you attempted to add. Try inserting or "
-                  "pasting less data.");
+      Throw(3163,
+            "The field is too small to accept the amount of data you attempted to add. Try inserting or "
+            "pasting less data.");
     Value value;
     value.bNull = false;
     void* pData = NULL;
@@ -657,17 +715,30 @@ Value FromVariant(const FieldDef& field, const VARIANT& var) {
   COleVariant converted;
   VARTYPE vtTarget;
   switch (field.nType) {
-  case dbBoolean: vtTarget = VT_BOOL; break;
-  case dbByte:
-  case dbInteger:
-  case dbLong: vtTarget = VT_I4; break;
-  case dbSingle:
-  case dbDouble: vtTarget = VT_R8; break;
-  case dbCurrency: vtTarget = VT_CY; break;
-  case dbDate: vtTarget = VT_DATE; break;
-  case dbText:
-  case dbMemo: vtTarget = VT_BSTR; break;
-  default: ThrowConversion();
+    case dbBoolean:
+      vtTarget = VT_BOOL;
+      break;
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+      vtTarget = VT_I4;
+      break;
+    case dbSingle:
+    case dbDouble:
+      vtTarget = VT_R8;
+      break;
+    case dbCurrency:
+      vtTarget = VT_CY;
+      break;
+    case dbDate:
+      vtTarget = VT_DATE;
+      break;
+    case dbText:
+    case dbMemo:
+      vtTarget = VT_BSTR;
+      break;
+    default:
+      ThrowConversion();
   }
   HRESULT hr = VariantChangeTypeEx(&converted, const_cast<VARIANT*>(&var), LOCALE_INVARIANT, 0, vtTarget);
   if (FAILED(hr)) {
@@ -676,12 +747,23 @@ Value FromVariant(const FieldDef& field, const VARIANT& var) {
   }
   CString str;
   switch (vtTarget) {
-  case VT_BOOL: str = converted.boolVal ? "1" : "0"; break;
-  case VT_I4: str.Format("%ld", (long)converted.lVal); return FromText(field, str);
-  case VT_R8: str.Format(field.nType == dbSingle ? "%.9g" : "%.17g", converted.dblVal); break;
-  case VT_CY: str = FormatCurrency(converted.cyVal); break;
-  case VT_DATE: str = FormatDate(converted.date); break;
-  case VT_BSTR: return FromText(field, qodb::Narrow(converted.bstrVal, (int)SysStringLen(converted.bstrVal)));
+    case VT_BOOL:
+      str = converted.boolVal ? "1" : "0";
+      break;
+    case VT_I4:
+      str.Format("%ld", (long)converted.lVal);
+      return FromText(field, str);
+    case VT_R8:
+      str.Format(field.nType == dbSingle ? "%.9g" : "%.17g", converted.dblVal);
+      break;
+    case VT_CY:
+      str = FormatCurrency(converted.cyVal);
+      break;
+    case VT_DATE:
+      str = FormatDate(converted.date);
+      break;
+    case VT_BSTR:
+      return FromText(field, qodb::Narrow(converted.bstrVal, (int)SysStringLen(converted.bstrVal)));
   }
   Value value;
   value.bNull = false;

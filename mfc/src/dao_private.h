@@ -26,12 +26,12 @@ struct sqlite3_stmt;
 namespace qodao {
 
 // Bounds on what a file, a driver or a caller hands the engine.
-const int kMaxFields = 255;            // fields of a table or result (Jet's limit)
-const long kMaxTextSize = 255;         // characters of a dbText field
-const long kMaxBinarySize = 510;       // bytes of a dbBinary field
-const int kMaxObjects = 32767;         // tables or queries listed (the counts are short)
-const int kMaxPasswordLength = 20;     // characters, as Jet allows
-const int kMaxNameLength = 64;         // characters of a table, field or index name
+const int kMaxFields = 255;        // fields of a table or result (Jet's limit)
+const long kMaxTextSize = 255;     // characters of a dbText field
+const long kMaxBinarySize = 510;   // bytes of a dbBinary field
+const int kMaxObjects = 32767;     // tables or queries listed (the counts are short)
+const int kMaxPasswordLength = 20; // characters, as Jet allows
+const int kMaxNameLength = 64;     // characters of a table, field or index name
 
 enum FileKind { kindSqlite = 1, kindMdb = 2 };
 
@@ -44,21 +44,21 @@ struct SheetFailure {
 
 struct Engine {
   Engine() = default;
-  ~Engine();   // closes; removes the temporary copy of a workbook
+  ~Engine(); // closes; removes the temporary copy of a workbook
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
   FileKind kind = kindSqlite;
-  sqlite3* pSqlite = NULL;  // an Access-type file's or a workbook copy's connection
-  CDatabase db;             // an Access file's (MDBTools)
-  CString strName;          // as given to Open or Create
+  sqlite3* pSqlite = NULL; // an Access-type file's or a workbook copy's connection
+  CDatabase db;            // an Access file's (MDBTools)
+  CString strName;         // as given to Open or Create
   CString strConnect;
   BOOL bReadOnly = FALSE;
   long lRecordsAffected = 0;
-  int nJetVersion = 0;      // an Access file's: 0 Jet 3, 1 Jet 4, 2 and more ACE
+  int nJetVersion = 0; // an Access file's: 0 Jet 3, 1 Jet 4, 2 and more ACE
   // The open recordsets: closed before the connection their handles belong to.
   std::vector<CDaoRecordset*> recordsets;
-  CString strTempFile;      // a workbook's copy
+  CString strTempFile; // a workbook's copy
   // A workbook's sheets that could not be read, with the reason raised when
   // one of them is named.
   std::vector<SheetFailure> sheetFailures;
@@ -68,8 +68,8 @@ struct Engine {
   // The connection's transaction is the appending recordsets' own (see
   // dao_recordset.cpp), committed when one of them is flushed.
   bool bAppending = false;
-  CDaoWorkspace* pWorkspace = NULL;   // whose transactions cover this file
-  CString strFullPath;      // an Access-type file's resolved path, while it is open
+  CDaoWorkspace* pWorkspace = NULL; // whose transactions cover this file
+  CString strFullPath;              // an Access-type file's resolved path, while it is open
   // A workbook open for writing (see WriteWorkbook): its file, its sheets'
   // tables in the workbook's order as last written, and the tables changed since.
   bool bWorkbookWrite = false;
@@ -93,14 +93,14 @@ CString FilesOpenTwice();
 class Transaction {
 public:
   explicit Transaction(Engine& engine);
-  ~Transaction();   // rolls back what was not committed; never raises
+  ~Transaction(); // rolls back what was not committed; never raises
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   void Commit();
 
 private:
   Engine& m_engine;
-  int m_nLevel;   // 1 the outermost
+  int m_nLevel; // 1 the outermost
   bool m_bOpen = true;
 };
 // The level functions behind Transaction and the workspace's transactions.
@@ -132,11 +132,11 @@ void WriteWorkbook(Engine& engine);
 // Raises the reason when strName is a sheet of the workbook that could not be read.
 void ThrowIfFailedSheet(Engine& engine, const CString& strName);
 
-Engine& EngineOf(CDaoDatabase* pDatabase);   // asserts that it is open
+Engine& EngineOf(CDaoDatabase* pDatabase); // asserts that it is open
 
 // Errors.
 [[noreturn]] void Throw(long lCode, const CString& strDescription);
-[[noreturn]] void ThrowFromDb(CDBException* e);   // takes over and deletes e
+[[noreturn]] void ThrowFromDb(CDBException* e); // takes over and deletes e
 // A failure reported by the store in its own words; lFirstNotStored >= 0
 // names the first appended record that was not stored.
 [[noreturn]] void ThrowDbText(const CString& strText, long lFirstNotStored);
@@ -155,7 +155,7 @@ auto Guard(F&& f) -> decltype(f()) {
 
 // A name as the file's SQL quotes it.
 CString Quote(const Engine& engine, const CString& strName);
-CString QuoteLiteral(const CString& strText);   // '...' with doubled quotes
+CString QuoteLiteral(const CString& strText); // '...' with doubled quotes
 
 // One value as the engine moves it: text in Windows-1252, numbers as their
 // decimal text, dates as "YYYY-MM-DD HH:MM:SS", binary as its bytes.
@@ -188,7 +188,7 @@ void FromDeclaredType(const CString& strDeclared, FieldDef& field);
 void FromSqlType(SWORD nSqlType, SQLULEN nPrecision, SWORD nScale, FieldDef& field);
 long DefaultSize(short nType);
 void FillFieldInfo(const FieldDef& field, int nOrdinal, CDaoFieldInfo& info, DWORD dwInfoOptions);
-int FindField(const std::vector<FieldDef>& fields, LPCTSTR lpszName);   // -1 when none
+int FindField(const std::vector<FieldDef>& fields, LPCTSTR lpszName); // -1 when none
 // As FindField, but a missing field raises 3265.
 int FieldIndex(const std::vector<FieldDef>& fields, LPCTSTR lpszName);
 // FillFieldInfo of field nIndex; an index outside the fields raises 3265.
@@ -243,7 +243,7 @@ void WatchChanges(Engine& engine);
 // One prepared statement on the SQLite connection.
 class Statement {
 public:
-  Statement(Engine& engine, const CString& strSQL);   // exactly one statement
+  Statement(Engine& engine, const CString& strSQL); // exactly one statement
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -251,17 +251,17 @@ public:
   // until the statement has stepped: ASCII text is bound where it lies.
   void Bind(int nParam, const Value& value, bool bBinary);
   void BindDouble(int nParam, double d);
-  bool Step();   // true on a row, false when done; a failure raises
-  void Reset();  // ready to run again, with its bindings
+  bool Step();  // true on a row, false when done; a failure raises
+  void Reset(); // ready to run again, with its bindings
   int Columns() const;
   Column Describe(int nColumn) const;
-  int TypeOf(int nColumn) const;                // of the current row's value
-  void Read(int nColumn, Value& value);         // 0-based, of the current row
+  int TypeOf(int nColumn) const;        // of the current row's value
+  void Read(int nColumn, Value& value); // 0-based, of the current row
 
 private:
   Engine& m_engine;
   sqlite3_stmt* m_stmt = NULL;
-  std::vector<std::string> m_text;   // the UTF-8 form of bound text, per marker
+  std::vector<std::string> m_text; // the UTF-8 form of bound text, per marker
 };
 
 // A statement read forward on a handle of its own; Restart runs it again.
@@ -278,7 +278,7 @@ public:
   // The next row; false past the last one.
   bool Next();
   void Restart();
-  long Row() const { return m_lRow; }           // 0-based; -1 before the first
+  long Row() const { return m_lRow; } // 0-based; -1 before the first
   bool AtEnd() const { return m_bAtEnd; }
   // A value of the current row; the row's values are read on first use, so
   // that stepping over rows to reach one costs no reading of values.
@@ -286,15 +286,15 @@ public:
 
 private:
   void Execute();
-  void ReadValue(SQLUSMALLINT nColumn, Value& value);   // ODBC
+  void ReadValue(SQLUSMALLINT nColumn, Value& value); // ODBC
 
   Engine& m_engine;
   CString m_strSQL;
-  std::unique_ptr<Statement> m_statement;   // SQLite
-  bool m_bPrefetched = false;               // the first row is read already
-  HSTMT m_hstmt = SQL_NULL_HSTMT;           // ODBC
-  bool m_bRowRead = false;                  // ODBC: every value of the row read
-  std::vector<char> m_read;                 // SQLite: which values of the row are read
+  std::unique_ptr<Statement> m_statement; // SQLite
+  bool m_bPrefetched = false;             // the first row is read already
+  HSTMT m_hstmt = SQL_NULL_HSTMT;         // ODBC
+  bool m_bRowRead = false;                // ODBC: every value of the row read
+  std::vector<char> m_read;               // SQLite: which values of the row are read
   std::vector<Column> m_columns;
   std::vector<Value> m_row;
   long m_lRow = -1;
@@ -312,9 +312,9 @@ long ExecuteWith(Engine& engine, const CString& strSQL, const std::vector<Value>
 
 // Queries.
 BOOL IsSelect(const CString& strSQL);
-void CheckSingleStatement(const CString& strSQL);   // 3142 for a second statement
+void CheckSingleStatement(const CString& strSQL); // 3142 for a second statement
 [[noreturn]] void ThrowMdbQuery(const CString& strName);
-CString QuerySQL(CDaoQueryDef* pQueryDef);   // what a recordset on it runs
+CString QuerySQL(CDaoQueryDef* pQueryDef); // what a recordset on it runs
 std::vector<FieldDef> QueryFields(CDaoQueryDef* pQueryDef);
 // The fields of a result, without reading its rows.
 std::vector<FieldDef> ResultFields(Engine& engine, const CString& strSQL);

@@ -11,7 +11,7 @@ struct QueryDefState {
   CString strName;
   CString strSQL;
   BOOL bOpen = FALSE;
-  BOOL bStored = FALSE;   // appended or opened: exists in the file
+  BOOL bStored = FALSE; // appended or opened: exists in the file
 };
 
 QueryDefState& StateOf(void* p) { return *static_cast<QueryDefState*>(p); }
@@ -39,12 +39,15 @@ void CheckSingleStatement(const CString& strSQL) {
   char chQuote = 0;
   for (; *p != '\0'; ++p) {
     if (chQuote != 0) {
-      if (*p == chQuote) chQuote = 0;   // a doubled quote closes and opens again
+      if (*p == chQuote) chQuote = 0; // a doubled quote closes and opens again
       continue;
     }
-    if (*p == '\'' || *p == '"' || *p == '`') chQuote = *p;
-    else if (*p == '[') chQuote = ']';
-    else if (*p == ';') break;
+    if (*p == '\'' || *p == '"' || *p == '`')
+      chQuote = *p;
+    else if (*p == '[')
+      chQuote = ']';
+    else if (*p == ';')
+      break;
   }
   if (*p != ';') return;
   for (++p; *p != '\0'; ++p)
@@ -54,9 +57,10 @@ void CheckSingleStatement(const CString& strSQL) {
 
 [[noreturn]] void ThrowMdbQuery(const CString& strName) {
   CString strError;
-  strError.Format("Item not found in this collection: die gespeicherte Abfrage '%s' einer Access-Datei kann diese "
-                  "Datenbank-Engine nicht ausf\xFChren, nur ihre Tabellen lesen.",
-                  (LPCSTR)strName);
+  strError.Format(
+      "Item not found in this collection: die gespeicherte Abfrage '%s' einer Access-Datei kann diese "
+      "Datenbank-Engine nicht ausf\xFChren, nur ihre Tabellen lesen.",
+      (LPCSTR)strName);
   Throw(3265, strError);
 }
 
@@ -107,8 +111,9 @@ void CDaoQueryDef::Append() {
     Throw(3012, strError);
   }
   if (!IsSelect(st.strSQL))
-    Throw(3251, "Operation is not supported for this type of object: gespeichert werden nur Auswahlabfragen "
-                "(SELECT); Aktionsabfragen laufen als tempor\xE4re Abfragen.");
+    Throw(3251,
+          "Operation is not supported for this type of object: gespeichert werden nur Auswahlabfragen "
+          "(SELECT); Aktionsabfragen laufen als tempor\xE4re Abfragen.");
   CString strSQL = st.strSQL;
   strSQL.TrimRight(" \t\r\n;");
   Guard([&] { Exec(engine, "create view " + Quote(engine, st.strName) + " as " + strSQL); });
@@ -167,7 +172,9 @@ void CDaoQueryDef::SetSQL(LPCTSTR lpszSQL) {
   st.strSQL = strSQL;
 }
 
-short CDaoQueryDef::GetType() { return IsSelect(OpenState(this).strSQL) || OpenState(this).bStored ? dbQSelect : dbQAction; }
+short CDaoQueryDef::GetType() {
+  return IsSelect(OpenState(this).strSQL) || OpenState(this).bStored ? dbQSelect : dbQAction;
+}
 
 BOOL CDaoQueryDef::GetReturnsRecords() { return GetType() == dbQSelect; }
 

@@ -27,19 +27,19 @@ struct RecordsetState {
   BOOL bOpen = FALSE;
   int nType = dbOpenDynaset;
   BOOL bUpdatable = FALSE;
-  CString strTable;                 // the one table rows are written to ("" when none)
-  CString strSelect;                // what the cursor runs
-  BOOL bRowid = FALSE;              // the cursor's first column is the row id
+  CString strTable;    // the one table rows are written to ("" when none)
+  CString strSelect;   // what the cursor runs
+  BOOL bRowid = FALSE; // the cursor's first column is the row id
   std::vector<FieldDef> fields;
   std::unique_ptr<Cursor> cursor;
 
-  long lPos = -1;                   // 0-based current record; -1 before the first
+  long lPos = -1; // 0-based current record; -1 before the first
   BOOL bBOF = TRUE;
   BOOL bEOF = TRUE;
-  BOOL bDeleted = FALSE;            // the current record was deleted
-  long lCount = 0;                  // records seen (or all, when bCountKnown)
+  BOOL bDeleted = FALSE; // the current record was deleted
+  long lCount = 0;       // records seen (or all, when bCountKnown)
   BOOL bCountKnown = FALSE;
-  BOOL bDirty = FALSE;              // rows written since the cursor ran
+  BOOL bDirty = FALSE; // rows written since the cursor ran
 
   int nEdit = editNone;
   std::vector<Value> buffer;
@@ -51,11 +51,11 @@ struct RecordsetState {
     std::unique_ptr<Statement> statement;
   };
   std::vector<Insert> inserts;
-  long lAdded = 0;                  // rows handed to Update since Open
-  long lCommitted = 0;              // of them, known to be stored
-  CString strLost;                  // why rows were lost, raised again at the next Update
+  long lAdded = 0;     // rows handed to Update since Open
+  long lCommitted = 0; // of them, known to be stored
+  CString strLost;     // why rows were lost, raised again at the next Update
   BOOL bLostReported = FALSE;
-  std::vector<int> given;           // Update's fields with values, kept to spare allocations
+  std::vector<int> given; // Update's fields with values, kept to spare allocations
 };
 
 RecordsetState& StateOf(void* p) { return *static_cast<RecordsetState*>(p); }
@@ -91,8 +91,9 @@ CString SimpleTable(const CString& strSQL) {
 }
 
 [[noreturn]] void ThrowMdbSql() {
-  Throw(3251, "Operation is not supported for this type of object: aus Access-Dateien liest diese Datenbank-Engine "
-              "nur ganze Tabellen (\"select * from [Tabelle]\").");
+  Throw(3251,
+        "Operation is not supported for this type of object: aus Access-Dateien liest diese Datenbank-Engine "
+        "nur ganze Tabellen (\"select * from [Tabelle]\").");
 }
 
 // A file deleted while it is open takes what SQLite writes with it (the host
@@ -100,9 +101,10 @@ CString SimpleTable(const CString& strSQL) {
 void CheckFileStillThere(Engine& engine, const RecordsetState& st) {
   if (engine.kind != kindSqlite || GetFileAttributesA(engine.strName) != INVALID_FILE_ATTRIBUTES) return;
   CString strError;
-  strError.Format("Could not find file '%s'. Die Datenbankdatei ist w\xE4hrend der Arbeit verschwunden; die %ld "
-                  "angef\xFCgten Datens\xE4tze sind nicht gespeichert.",
-                  (LPCSTR)engine.strName, st.lAdded);
+  strError.Format(
+      "Could not find file '%s'. Die Datenbankdatei ist w\xE4hrend der Arbeit verschwunden; die %ld "
+      "angef\xFCgten Datens\xE4tze sind nicht gespeichert.",
+      (LPCSTR)engine.strName, st.lAdded);
   Throw(3024, strError);
 }
 
@@ -117,9 +119,10 @@ void LoseAppends(Engine& engine, RecordsetState* pCurrent, const CString& strWhy
   for (RecordsetState* pState : states) {
     RecordsetState& st = *pState;
     if (st.lAdded <= st.lCommitted) continue;
-    st.strLost.Format("Der Datensatz %ld und alle folgenden wurden nicht gespeichert (%ld Datens\xE4tze davor sind "
-                      "gespeichert): %s Weitere Datens\xE4tze nimmt diese Tabelle nicht mehr an.",
-                      st.lCommitted + 1, st.lCommitted, (LPCSTR)strWhy);
+    st.strLost.Format(
+        "Der Datensatz %ld und alle folgenden wurden nicht gespeichert (%ld Datens\xE4tze davor sind "
+        "gespeichert): %s Weitere Datens\xE4tze nimmt diese Tabelle nicht mehr an.",
+        st.lCommitted + 1, st.lCommitted, (LPCSTR)strWhy);
     st.bLostReported = FALSE;
     st.lAdded = st.lCommitted;
     st.bDirty = TRUE;
@@ -145,7 +148,7 @@ void CommitAppends(Engine& engine, RecordsetState* pCurrent) {
       try {
         Exec(engine, "rollback");
       } catch (CDaoException* eRollback) {
-        eRollback->Delete();   // closing the connection rolls back too
+        eRollback->Delete(); // closing the connection rolls back too
       }
     }
     LoseAppends(engine, pCurrent, strWhy);
@@ -164,7 +167,7 @@ void Flush(Engine& engine, RecordsetState& st) {
   }
   if (st.lAdded == st.lCommitted) return;
   CommitAppends(engine, &st);
-  if (engine.nTransDepth == 0) st.lCommitted = st.lAdded;   // the caller's transaction holds them otherwise
+  if (engine.nTransDepth == 0) st.lCommitted = st.lAdded; // the caller's transaction holds them otherwise
   CheckFileStillThere(engine, st);
 }
 
@@ -211,8 +214,7 @@ void StandBeforeFirst(RecordsetState& st) {
 }
 
 void CheckEditing(RecordsetState& st) {
-  if (st.nEdit == editNone)
-    Throw(3020, "Update or CancelUpdate without AddNew or Edit.");
+  if (st.nEdit == editNone) Throw(3020, "Update or CancelUpdate without AddNew or Edit.");
 }
 
 void LoadFields(CDaoRecordset* pSet, Engine& engine) {
@@ -338,9 +340,10 @@ void CDaoRecordset::Open(int nOpenType, LPCTSTR lpszSQL, int nOptions) {
       strSQL = "select * from " + Quote(engine, strStored);
     } else {
       CString strError;
-      strError.Format("The Microsoft Jet database engine cannot find the input table or query '%s'. Make sure it "
-                      "exists and that its name is spelled correctly.",
-                      (LPCSTR)strSQL);
+      strError.Format(
+          "The Microsoft Jet database engine cannot find the input table or query '%s'. Make sure it "
+          "exists and that its name is spelled correctly.",
+          (LPCSTR)strSQL);
       Throw(3078, strError);
     }
   }
@@ -575,9 +578,10 @@ void CheckRules(const RecordsetState& st, bool bAdding) {
     const Value& value = st.buffer[i];
     if (field.bRequired && value.bNull && !(field.lAttributes & dbAutoIncrField)) {
       CString strError;
-      strError.Format("The field '%s.%s' cannot contain a Null value because the Required property for this field "
-                      "is set to True. Enter a value in this field.",
-                      (LPCSTR)st.strTable, (LPCSTR)field.strName);
+      strError.Format(
+          "The field '%s.%s' cannot contain a Null value because the Required property for this field "
+          "is set to True. Enter a value in this field.",
+          (LPCSTR)st.strTable, (LPCSTR)field.strName);
       Throw(3314, strError);
     }
     if (!field.bAllowZeroLength && !value.bNull && value.bytes.empty() &&
@@ -590,7 +594,6 @@ void CheckRules(const RecordsetState& st, bool bAdding) {
 }
 
 bool IsBinary(short nType) { return nType == dbBinary || nType == dbLongBinary; }
-
 
 // The insert for this set of fields, prepared on first use. A few sets are
 // kept: rows that leave different fields out take turns without preparing again.
@@ -709,8 +712,10 @@ void CDaoRecordset::Update() {
   }
   ++st.lAdded;
   st.bDirty = TRUE;
-  if (st.nType == dbOpenTable) ++st.lCount;
-  else st.bCountKnown = FALSE;
+  if (st.nType == dbOpenTable)
+    ++st.lCount;
+  else
+    st.bCountKnown = FALSE;
   CancelUpdate();
 }
 

@@ -56,16 +56,18 @@ bool IsAscii(const char* p, size_t n) {
 
 void OpenSqliteFile(Engine& engine, LPCTSTR lpszPath, OpenMode mode) {
   ASSERT(engine.pSqlite == NULL);
-  int nFlags = SQLITE_OPEN_NOMUTEX;   // a connection is used by one thread at a time
-  nFlags |= mode == openRead ? SQLITE_OPEN_READONLY
-                             : SQLITE_OPEN_READWRITE | (mode == openWrite ? 0 : SQLITE_OPEN_CREATE);
+  int nFlags = SQLITE_OPEN_NOMUTEX; // a connection is used by one thread at a time
+  nFlags |=
+      mode == openRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (mode == openWrite ? 0 : SQLITE_OPEN_CREATE);
   std::string path = Utf8(lpszPath, strlen(lpszPath));
   sqlite3* pDb = NULL;
   int rc = sqlite3_open_v2(path.c_str(), &pDb, nFlags, NULL);
   if (rc != SQLITE_OK) {
     CString strError;
-    strError.Format("Die Datenbankdatei '%s' kann nicht ge\xF6" "ffnet werden: %s", lpszPath,
-                    pDb != NULL ? (LPCSTR)FromUtf8(sqlite3_errmsg(pDb)) : "zu wenig Arbeitsspeicher");
+    strError.Format(
+        "Die Datenbankdatei '%s' kann nicht ge\xF6"
+        "ffnet werden: %s",
+        lpszPath, pDb != NULL ? (LPCSTR)FromUtf8(sqlite3_errmsg(pDb)) : "zu wenig Arbeitsspeicher");
     sqlite3_close_v2(pDb);
     Throw(rc == SQLITE_CANTOPEN ? 3044 : 3343, strError);
   }
@@ -83,7 +85,7 @@ void OpenSqliteFile(Engine& engine, LPCTSTR lpszPath, OpenMode mode) {
   // those calls took two thirds of a table's scan (1 M rows: 2.7 s against
   // 0.4 s with 64 KB pages). Files of other programs keep their page size.
   if (mode == openCreate || mode == openScratch) Exec(engine, "pragma page_size = 65536");
-  Exec(engine, "pragma cache_size = -16384");   // KB; what appends build up before the commit
+  Exec(engine, "pragma cache_size = -16384"); // KB; what appends build up before the commit
 }
 
 void CloseSqlite(Engine& engine) {
@@ -176,55 +178,55 @@ void Statement::Reset() { sqlite3_reset(m_stmt); }
 
 void Statement::Read(int nColumn, Value& value) {
   switch (sqlite3_column_type(m_stmt, nColumn)) {
-  case SQLITE_NULL:
-    value.bNull = true;
-    value.nNumber = Value::numNone;
-    value.bytes.clear();
-    return;
-  case SQLITE_INTEGER: {
-    char sz[24];
-    value.llNumber = (long long)sqlite3_column_int64(m_stmt, nColumn);
-    std::to_chars_result result = std::to_chars(sz, sz + sizeof(sz), value.llNumber);
-    value.bNull = false;
-    value.nNumber = Value::numInteger;
-    value.bytes.assign(sz, (size_t)(result.ptr - sz));
-    return;
-  }
-  case SQLITE_FLOAT: {
-    // The shortest text that reads back as the same double: nothing of the
-    // stored value is lost on the way (a workbook's 0.1 + 0.2 stays itself).
-    char sz[32];
-    value.dNumber = sqlite3_column_double(m_stmt, nColumn);
-    std::to_chars_result result = std::to_chars(sz, sz + sizeof(sz), value.dNumber);
-    value.bNull = false;
-    value.nNumber = Value::numReal;
-    value.bytes.assign(sz, (size_t)(result.ptr - sz));
-    return;
-  }
-  case SQLITE_BLOB: {
-    const void* p = sqlite3_column_blob(m_stmt, nColumn);
-    int n = sqlite3_column_bytes(m_stmt, nColumn);
-    value.bNull = false;
-    value.nNumber = Value::numNone;
-    value.bytes.assign((const char*)p, p != NULL && n > 0 ? (size_t)n : 0);
-    return;
-  }
-  default: {
-    const char* p = (const char*)sqlite3_column_text(m_stmt, nColumn);
-    int n = sqlite3_column_bytes(m_stmt, nColumn);
-    if (p == NULL && sqlite3_errcode(m_engine.pSqlite) == SQLITE_NOMEM) AfxThrowMemoryException();
-    value.bNull = false;
-    value.nNumber = Value::numNone;
-    if (p == NULL || n <= 0) {
+    case SQLITE_NULL:
+      value.bNull = true;
+      value.nNumber = Value::numNone;
       value.bytes.clear();
-    } else if (IsAscii(p, (size_t)n)) {
-      value.bytes.assign(p, (size_t)n);
-    } else {
-      value.bytes.clear();
-      qodb::AppendFromUtf8(value.bytes, p, (size_t)n);
+      return;
+    case SQLITE_INTEGER: {
+      char sz[24];
+      value.llNumber = (long long)sqlite3_column_int64(m_stmt, nColumn);
+      std::to_chars_result result = std::to_chars(sz, sz + sizeof(sz), value.llNumber);
+      value.bNull = false;
+      value.nNumber = Value::numInteger;
+      value.bytes.assign(sz, (size_t)(result.ptr - sz));
+      return;
     }
-    return;
-  }
+    case SQLITE_FLOAT: {
+      // The shortest text that reads back as the same double: nothing of the
+      // stored value is lost on the way (a workbook's 0.1 + 0.2 stays itself).
+      char sz[32];
+      value.dNumber = sqlite3_column_double(m_stmt, nColumn);
+      std::to_chars_result result = std::to_chars(sz, sz + sizeof(sz), value.dNumber);
+      value.bNull = false;
+      value.nNumber = Value::numReal;
+      value.bytes.assign(sz, (size_t)(result.ptr - sz));
+      return;
+    }
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_column_blob(m_stmt, nColumn);
+      int n = sqlite3_column_bytes(m_stmt, nColumn);
+      value.bNull = false;
+      value.nNumber = Value::numNone;
+      value.bytes.assign((const char*)p, p != NULL && n > 0 ? (size_t)n : 0);
+      return;
+    }
+    default: {
+      const char* p = (const char*)sqlite3_column_text(m_stmt, nColumn);
+      int n = sqlite3_column_bytes(m_stmt, nColumn);
+      if (p == NULL && sqlite3_errcode(m_engine.pSqlite) == SQLITE_NOMEM) AfxThrowMemoryException();
+      value.bNull = false;
+      value.nNumber = Value::numNone;
+      if (p == NULL || n <= 0) {
+        value.bytes.clear();
+      } else if (IsAscii(p, (size_t)n)) {
+        value.bytes.assign(p, (size_t)n);
+      } else {
+        value.bytes.clear();
+        qodb::AppendFromUtf8(value.bytes, p, (size_t)n);
+      }
+      return;
+    }
   }
 }
 
@@ -237,11 +239,16 @@ Cursor::Column Statement::Describe(int nColumn) const {
 
 int Statement::TypeOf(int nColumn) const {
   switch (sqlite3_column_type(m_stmt, nColumn)) {
-  case SQLITE_INTEGER: return typeInteger;
-  case SQLITE_FLOAT: return typeReal;
-  case SQLITE_BLOB: return typeBlob;
-  case SQLITE_NULL: return typeNull;
-  default: return typeText;
+    case SQLITE_INTEGER:
+      return typeInteger;
+    case SQLITE_FLOAT:
+      return typeReal;
+    case SQLITE_BLOB:
+      return typeBlob;
+    case SQLITE_NULL:
+      return typeNull;
+    default:
+      return typeText;
   }
 }
 

@@ -13,7 +13,7 @@ namespace {
 struct TableDefState {
   CString strName;
   BOOL bOpen = FALSE;
-  BOOL bNew = FALSE;   // created, not yet appended
+  BOOL bNew = FALSE; // created, not yet appended
   long lAttributes = 0;
   std::vector<FieldDef> fields;
 };
@@ -29,8 +29,9 @@ TableDefState& OpenState(CDaoTableDef* pTd) {
 // of an older engine version have none).
 void EnsureIndexCatalogue(Engine& engine) {
   Guard([&] {
-    Exec(engine, "create table if not exists qo_dao_indexes (tbl text not null, idx text not null, "
-                         "sqlname text not null, isprimary integer, primary key (tbl, idx))");
+    Exec(engine,
+         "create table if not exists qo_dao_indexes (tbl text not null, idx text not null, "
+         "sqlname text not null, isprimary integer, primary key (tbl, idx))");
   });
 }
 
@@ -77,10 +78,10 @@ void MakeIndex(CDaoTableDef* pTd, const CDaoIndexInfo& info) {
   Transaction transaction(engine);
   Guard([&] {
     Exec(engine, CString("create ") + (info.m_bUnique || info.m_bPrimary ? "unique " : "") + "index " +
-                         Quote(engine, strSqlName) + " on " + Quote(engine, st.strName) + " (" + strColumns + ")");
-    Exec(engine, "insert into qo_dao_indexes (tbl, idx, sqlname, isprimary) values (" +
-                         QuoteLiteral(st.strName) + ", " + QuoteLiteral(info.m_strName) + ", " +
-                         QuoteLiteral(strSqlName) + ", " + (info.m_bPrimary ? "1" : "0") + ")");
+                     Quote(engine, strSqlName) + " on " + Quote(engine, st.strName) + " (" + strColumns + ")");
+    Exec(engine, "insert into qo_dao_indexes (tbl, idx, sqlname, isprimary) values (" + QuoteLiteral(st.strName) +
+                     ", " + QuoteLiteral(info.m_strName) + ", " + QuoteLiteral(strSqlName) + ", " +
+                     (info.m_bPrimary ? "1" : "0") + ")");
   });
   transaction.Commit();
 }
@@ -135,8 +136,9 @@ void CDaoTableDef::Create(LPCTSTR lpszName, long lAttributes, LPCTSTR lpszSrcTab
   ASSERT(!IsOpen());
   ASSERT(m_pDatabase != NULL && m_pDatabase->IsOpen());
   if (lpszSrcTable != NULL || (lpszConnect != NULL && *lpszConnect != '\0'))
-    Throw(3251, "Operation is not supported for this type of object: verkn\xFCpfte Tabellen gibt es in dieser "
-                "Datenbank nicht.");
+    Throw(3251,
+          "Operation is not supported for this type of object: verkn\xFCpfte Tabellen gibt es in dieser "
+          "Datenbank nicht.");
   CheckName(lpszName != NULL ? lpszName : "");
   TableDefState& st = StateOf(m_pState);
   st = TableDefState();
@@ -167,13 +169,15 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fieldinfo) {
   FieldDef field;
   field.strName = fieldinfo.m_strName;
   field.nType = fieldinfo.m_nType;
-  CString strDeclared = DeclaredType(field.nType, fieldinfo.m_lSize);   // checks type and size
+  CString strDeclared = DeclaredType(field.nType, fieldinfo.m_lSize); // checks type and size
   FromDeclaredType(strDeclared, field);
   if (field.nType == dbText || field.nType == dbBinary)
     field.lSize = fieldinfo.m_lSize > 0 ? fieldinfo.m_lSize : DefaultSize(field.nType);
   long lKind = fieldinfo.m_lAttributes & (dbFixedField | dbVariableField);
-  if (lKind != 0) field.lAttributes = lKind;
-  else field.lAttributes &= (dbFixedField | dbVariableField);
+  if (lKind != 0)
+    field.lAttributes = lKind;
+  else
+    field.lAttributes &= (dbFixedField | dbVariableField);
   field.lAttributes |= (fieldinfo.m_lAttributes & dbAutoIncrField) | dbUpdatableField;
   if ((field.lAttributes & dbAutoIncrField) && field.nType != dbLong)
     Throw(3259, "Invalid field data type: nur ein Long-Feld kann automatisch z\xE4hlen.");
@@ -181,8 +185,8 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fieldinfo) {
   field.bAllowZeroLength = fieldinfo.m_bAllowZeroLength;
   if (!st.bNew) {
     // A field added to an existing table.
-    CString strSQL = "alter table " + Quote(engine, st.strName) + " add column " + Quote(engine, field.strName) + " " +
-                     strDeclared;
+    CString strSQL =
+        "alter table " + Quote(engine, st.strName) + " add column " + Quote(engine, field.strName) + " " + strDeclared;
     TouchTable(engine, st.strName);
     Transaction transaction(engine);
     Guard([&] {
@@ -190,7 +194,7 @@ void CDaoTableDef::CreateField(CDaoFieldInfo& fieldinfo) {
       CString strRow;
       strRow.Format(", %ld, %d, %d)", field.lAttributes, field.bRequired ? 1 : 0, field.bAllowZeroLength ? 1 : 0);
       Exec(engine, "insert or replace into qo_dao_fields (tbl, fld, attributes, required, allowzero) values (" +
-                           QuoteLiteral(st.strName) + ", " + QuoteLiteral(field.strName) + strRow);
+                       QuoteLiteral(st.strName) + ", " + QuoteLiteral(field.strName) + strRow);
     });
     transaction.Commit();
   }
@@ -222,9 +226,10 @@ void CDaoTableDef::Append() {
     for (const FieldDef& field : st.fields) {
       CString strRow;
       strRow.Format(", %ld, %d, %d)", field.lAttributes, field.bRequired ? 1 : 0, field.bAllowZeroLength ? 1 : 0);
-      Exec(engine, "insert or replace into qo_dao_fields (tbl, fld, attributes, required, allowzero) "
-                           "values (" +
-                           QuoteLiteral(st.strName) + ", " + QuoteLiteral(field.strName) + strRow);
+      Exec(engine,
+           "insert or replace into qo_dao_fields (tbl, fld, attributes, required, allowzero) "
+           "values (" +
+               QuoteLiteral(st.strName) + ", " + QuoteLiteral(field.strName) + strRow);
     }
   });
   transaction.Commit();
@@ -239,9 +244,10 @@ void CDaoTableDef::Open(LPCTSTR lpszName) {
   CString strStored;
   if (!FindTable(engine, lpszName != NULL ? lpszName : "", FALSE, &strStored)) {
     CString strError;
-    strError.Format("The Microsoft Jet database engine cannot find the input table or query '%s'. Make sure it "
-                    "exists and that its name is spelled correctly.",
-                    lpszName != NULL ? lpszName : "");
+    strError.Format(
+        "The Microsoft Jet database engine cannot find the input table or query '%s'. Make sure it "
+        "exists and that its name is spelled correctly.",
+        lpszName != NULL ? lpszName : "");
     Throw(3011, strError);
   }
   TableDefState& st = StateOf(m_pState);
@@ -288,9 +294,9 @@ void CDaoTableDef::SetName(LPCTSTR lpszName) {
     std::vector<Moved> moved;
     EnsureIndexCatalogue(engine);
     for (const IndexRow& row : ListIndexes(engine, strOld)) {
-      Value catalogued = QueryValue(engine, "select count(*) from qo_dao_indexes where sqlname = " +
-                                                QuoteLiteral(row.strSqlName));
-      if (catalogued.bytes != "1") continue;   // not made through CreateIndex: keeps its name
+      Value catalogued =
+          QueryValue(engine, "select count(*) from qo_dao_indexes where sqlname = " + QuoteLiteral(row.strSqlName));
+      if (catalogued.bytes != "1") continue; // not made through CreateIndex: keeps its name
       Moved index{row.strName, row.strSqlName, CString(), row.bUnique};
       Cursor columns(engine, "PRAGMA index_xinfo(" + Quote(engine, row.strSqlName) + ")");
       while (columns.Next()) {
@@ -324,14 +330,13 @@ void CDaoTableDef::SetName(LPCTSTR lpszName) {
       throw;
     }
     Exec(engine, "pragma legacy_alter_table = off");
-    Exec(engine, "update qo_dao_fields set tbl = " + QuoteLiteral(strNew) + " where tbl = " +
-                         QuoteLiteral(strOld));
+    Exec(engine, "update qo_dao_fields set tbl = " + QuoteLiteral(strNew) + " where tbl = " + QuoteLiteral(strOld));
     for (const Moved& index : moved) {
       CString strSqlName = SqlIndexName(strNew, index.strIndex);
-      Exec(engine, CString("create ") + (index.bUnique ? "unique " : "") + "index " +
-                           Quote(engine, strSqlName) + " on " + Quote(engine, strNew) + " (" + index.strColumns + ")");
+      Exec(engine, CString("create ") + (index.bUnique ? "unique " : "") + "index " + Quote(engine, strSqlName) +
+                       " on " + Quote(engine, strNew) + " (" + index.strColumns + ")");
       Exec(engine, "update qo_dao_indexes set tbl = " + QuoteLiteral(strNew) + ", sqlname = " +
-                           QuoteLiteral(strSqlName) + " where sqlname = " + QuoteLiteral(index.strSqlName));
+                       QuoteLiteral(strSqlName) + " where sqlname = " + QuoteLiteral(index.strSqlName));
     }
   });
   transaction.Commit();

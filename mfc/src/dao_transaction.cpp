@@ -12,7 +12,7 @@ using namespace qodao;
 
 namespace {
 
-const int kMaxTransLevels = 5;   // as DAO allows
+const int kMaxTransLevels = 5; // as DAO allows
 
 struct WorkspaceState {
   std::vector<CDaoDatabase*> databases;
@@ -76,9 +76,7 @@ void EndLevel(Engine& engine, bool bCommit) {
   });
 }
 
-Transaction::Transaction(Engine& engine) : m_engine(engine), m_nLevel(engine.nTransDepth + 1) {
-  BeginLevel(engine);
-}
+Transaction::Transaction(Engine& engine) : m_engine(engine), m_nLevel(engine.nTransDepth + 1) { BeginLevel(engine); }
 
 Transaction::~Transaction() {
   if (!m_bOpen || m_engine.nTransDepth != m_nLevel) return;
@@ -105,11 +103,12 @@ void CheckName(const CString& strName) {
   if (bValid) return;
   CString strShown = strName;
   for (int i = 0; i < strShown.GetLength(); ++i)
-    if ((unsigned char)strShown[i] < 0x20) strShown.SetAt(i, '?');   // the message stays one line
+    if ((unsigned char)strShown[i] < 0x20) strShown.SetAt(i, '?'); // the message stays one line
   CString strError;
-  strError.Format("'%s' is not a valid name. Make sure that it does not include invalid characters or punctuation "
-                  "and that it is not too long.",
-                  (LPCSTR)strShown);
+  strError.Format(
+      "'%s' is not a valid name. Make sure that it does not include invalid characters or punctuation "
+      "and that it is not too long.",
+      (LPCSTR)strShown);
   Throw(3125, strError);
 }
 
@@ -137,8 +136,7 @@ CDaoWorkspace::~CDaoWorkspace() { delete &StateOf(this); }
 
 void CDaoWorkspace::BeginTrans() {
   WorkspaceState& ws = StateOf(this);
-  if (ws.nLevel >= kMaxTransLevels)
-    Throw(3003, "Could not start transaction; too many transactions already nested.");
+  if (ws.nLevel >= kMaxTransLevels) Throw(3003, "Could not start transaction; too many transactions already nested.");
   size_t nBegun = 0;
   try {
     for (; nBegun < ws.databases.size(); ++nBegun) BeginLevel(EngineOf(ws.databases[nBegun]));
@@ -170,8 +168,10 @@ void EndWorkspaceLevel(WorkspaceState& ws, bool bCommit) {
     try {
       EndLevel(engine, bCommit && pFirst == NULL);
     } catch (CException* e) {
-      if (pFirst == NULL) pFirst = e;
-      else e->Delete();
+      if (pFirst == NULL)
+        pFirst = e;
+      else
+        e->Delete();
     }
   }
   if (pFirst != NULL) throw pFirst;

@@ -30,9 +30,7 @@ CString NumberText(double d) { return qodao::RoundTripText(d); }
 // number. Serial 60 is read as 28 February 1900 (the last real day before
 // it, time of day kept); below 1 a value is a time without a date, which
 // OLE dates hold the same way.
-double OleDateOfSerial(double dSerial) {
-  return dSerial >= 1 && dSerial < 60 ? dSerial + 1 : dSerial;
-}
+double OleDateOfSerial(double dSerial) { return dSerial >= 1 && dSerial < 60 ? dSerial + 1 : dSerial; }
 
 // A cell as the field stores it (NULL for an empty cell or an error value in
 // a field that is not text).
@@ -40,25 +38,28 @@ qodao::Value CellValue(short nFieldType, int nType, double dValue, const CString
   qodao::Value value;
   CString str;
   switch (nType) {
-  case CDaoWorkbookReader::cellEmpty: return value;
-  case CDaoWorkbookReader::cellText:
-  case CDaoWorkbookReader::cellError:
-    if (nFieldType != dbText && nFieldType != dbMemo) return value;
-    str = strText;
-    break;
-  case CDaoWorkbookReader::cellBoolean:
-    str = nFieldType == dbBoolean ? (dValue != 0 ? "1" : "0") : (dValue != 0 ? "WAHR" : "FALSCH");
-    break;
-  case CDaoWorkbookReader::cellDate:
-    if (nFieldType == dbDate || nFieldType == dbText || nFieldType == dbMemo) {
-      COleDateTime date(OleDateOfSerial(dValue));
-      str = date.Format(nFieldType == dbDate ? "%Y-%m-%d %H:%M:%S" : "%d.%m.%Y");
-      if (nFieldType == dbDate && date.GetYear() < 0) return value;
-    } else {
+    case CDaoWorkbookReader::cellEmpty:
+      return value;
+    case CDaoWorkbookReader::cellText:
+    case CDaoWorkbookReader::cellError:
+      if (nFieldType != dbText && nFieldType != dbMemo) return value;
+      str = strText;
+      break;
+    case CDaoWorkbookReader::cellBoolean:
+      str = nFieldType == dbBoolean ? (dValue != 0 ? "1" : "0") : (dValue != 0 ? "WAHR" : "FALSCH");
+      break;
+    case CDaoWorkbookReader::cellDate:
+      if (nFieldType == dbDate || nFieldType == dbText || nFieldType == dbMemo) {
+        COleDateTime date(OleDateOfSerial(dValue));
+        str = date.Format(nFieldType == dbDate ? "%Y-%m-%d %H:%M:%S" : "%d.%m.%Y");
+        if (nFieldType == dbDate && date.GetYear() < 0) return value;
+      } else {
+        str = NumberText(dValue);
+      }
+      break;
+    default:
       str = NumberText(dValue);
-    }
-    break;
-  default: str = NumberText(dValue); break;
+      break;
   }
   value.bNull = false;
   value.bytes.assign((LPCSTR)str, (size_t)str.GetLength());
@@ -73,9 +74,11 @@ const size_t kMaxCellText = (size_t)(qodb::kMaxValueBytes / (SQLLEN)sizeof(WCHAR
 
 [[noreturn]] void RefuseLongCell(const CString& strTable, long lRow, const CString& strField, const CString& strText) {
   CString strError;
-  strError.Format("Das Blatt '%s' hat in Zeile %ld, Spalte '%s' einen Text von %d Zeichen; gelesen werden h\xF6" "chstens "
-                  "%lu Zeichen in einer Zelle.",
-                  (LPCSTR)strTable, lRow, (LPCSTR)strField, strText.GetLength(), (unsigned long)kMaxCellText);
+  strError.Format(
+      "Das Blatt '%s' hat in Zeile %ld, Spalte '%s' einen Text von %d Zeichen; gelesen werden h\xF6"
+      "chstens "
+      "%lu Zeichen in einer Zelle.",
+      (LPCSTR)strTable, lRow, (LPCSTR)strField, strText.GetLength(), (unsigned long)kMaxCellText);
   qodao::Throw(3163, strError);
 }
 
@@ -86,8 +89,10 @@ void ImportSheet(qodao::Engine& engine, CDaoWorkbookReader& reader, int nSheet) 
   int nColumns = reader.GetColumnCount();
   if (nColumns < 0 || nColumns > kMaxFields) {
     CString strError;
-    strError.Format("Too many fields defined: das Blatt '%s' hat %d Spalten, gelesen werden h\xF6" "chstens %d.",
-                    (LPCSTR)strTable, nColumns, kMaxFields);
+    strError.Format(
+        "Too many fields defined: das Blatt '%s' hat %d Spalten, gelesen werden h\xF6"
+        "chstens %d.",
+        (LPCSTR)strTable, nColumns, kMaxFields);
     Throw(3190, strError);
   }
   std::vector<CString> names;
@@ -98,8 +103,9 @@ void ImportSheet(qodao::Engine& engine, CDaoWorkbookReader& reader, int nSheet) 
   if (reader.NextRow()) {
     for (int c = 0; c < nColumns; ++c) {
       reader.GetCell(c, nType, dValue, strText);
-      CString strName = nType == CDaoWorkbookReader::cellText ? strText
-                        : nType == CDaoWorkbookReader::cellEmpty ? CString() : NumberText(dValue);
+      CString strName = nType == CDaoWorkbookReader::cellText    ? strText
+                        : nType == CDaoWorkbookReader::cellEmpty ? CString()
+                                                                 : NumberText(dValue);
       strName.Trim();
       if (strName.GetLength() > 64) strName = strName.Left(64);
       if (strName.IsEmpty()) strName.Format("F%d", c + 1);
@@ -117,15 +123,22 @@ void ImportSheet(qodao::Engine& engine, CDaoWorkbookReader& reader, int nSheet) 
         reader.GetCell(c, nType, dValue, strText);
         ColumnKind& kind = kinds[(size_t)c];
         switch (nType) {
-        case CDaoWorkbookReader::cellNumber: kind.bNumber = true; break;
-        case CDaoWorkbookReader::cellBoolean: kind.bBoolean = true; break;
-        case CDaoWorkbookReader::cellDate: kind.bDate = true; break;
-        case CDaoWorkbookReader::cellText:
-          kind.bText = true;
-          if ((size_t)strText.GetLength() > kind.nLongestText) kind.nLongestText = (size_t)strText.GetLength();
-          if ((size_t)strText.GetLength() > kMaxCellText) RefuseLongCell(strTable, lRow, names[(size_t)c], strText);
-          break;
-        default: break;
+          case CDaoWorkbookReader::cellNumber:
+            kind.bNumber = true;
+            break;
+          case CDaoWorkbookReader::cellBoolean:
+            kind.bBoolean = true;
+            break;
+          case CDaoWorkbookReader::cellDate:
+            kind.bDate = true;
+            break;
+          case CDaoWorkbookReader::cellText:
+            kind.bText = true;
+            if ((size_t)strText.GetLength() > kind.nLongestText) kind.nLongestText = (size_t)strText.GetLength();
+            if ((size_t)strText.GetLength() > kMaxCellText) RefuseLongCell(strTable, lRow, names[(size_t)c], strText);
+            break;
+          default:
+            break;
         }
       }
     }
@@ -136,10 +149,14 @@ void ImportSheet(qodao::Engine& engine, CDaoWorkbookReader& reader, int nSheet) 
     const ColumnKind& kind = kinds[c];
     int nKinds = (int)kind.bNumber + (int)kind.bText + (int)kind.bBoolean + (int)kind.bDate;
     short nFieldType = dbText;
-    if (nKinds == 1 && kind.bNumber) nFieldType = dbDouble;
-    else if (nKinds == 1 && kind.bDate) nFieldType = dbDate;
-    else if (nKinds == 1 && kind.bBoolean) nFieldType = dbBoolean;
-    else if (kind.nLongestText > (size_t)kMaxTextSize) nFieldType = dbMemo;
+    if (nKinds == 1 && kind.bNumber)
+      nFieldType = dbDouble;
+    else if (nKinds == 1 && kind.bDate)
+      nFieldType = dbDate;
+    else if (nKinds == 1 && kind.bBoolean)
+      nFieldType = dbBoolean;
+    else if (kind.nLongestText > (size_t)kMaxTextSize)
+      nFieldType = dbMemo;
     types.push_back(nFieldType);
     strCreate += (c > 0 ? ", " : "") + Quote(engine, names[c]) + " " + DeclaredType(nFieldType, kMaxTextSize);
   }
@@ -154,13 +171,13 @@ void ImportSheet(qodao::Engine& engine, CDaoWorkbookReader& reader, int nSheet) 
   Statement insert(engine, strInsert);
   std::vector<Value> values(names.size());
   reader.RewindSheet();
-  reader.NextRow();   // the names
+  reader.NextRow(); // the names
   Transaction transaction(engine);
   while (reader.NextRow()) {
     for (size_t c = 0; c < names.size(); ++c) {
       reader.GetCell((int)c, nType, dValue, strText);
       if (types[c] == dbDouble && nType == CDaoWorkbookReader::cellNumber && std::isfinite(dValue)) {
-        insert.BindDouble((int)(c + 1), dValue);   // the double itself, exactly
+        insert.BindDouble((int)(c + 1), dValue); // the double itself, exactly
         continue;
       }
       values[c] = CellValue(types[c], nType, dValue, strText);
@@ -211,7 +228,7 @@ void RemoveStaleCopies(const char* pszFolder) {
     } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
       continue;
     }
-    DeleteFileA(CString(pszFolder) + found.cFileName);   // fails harmlessly while in use
+    DeleteFileA(CString(pszFolder) + found.cFileName); // fails harmlessly while in use
   } while (FindNextFileA(hFind, &found));
   FindClose(hFind);
 }
@@ -229,9 +246,10 @@ namespace qodao {
 void OpenWorkbook(Engine& engine, LPCTSTR lpszName, BOOL bWrite, BOOL bNew) {
   if (g_pfnWorkbookFactory == NULL && !bNew) {
     CString strError;
-    strError.Format("Unrecognized database format '%s': Excel-Arbeitsmappen liest diese Datenbank-Engine nur, wenn "
-                    "ein Leser f\xFCr Arbeitsmappen angemeldet ist.",
-                    lpszName);
+    strError.Format(
+        "Unrecognized database format '%s': Excel-Arbeitsmappen liest diese Datenbank-Engine nur, wenn "
+        "ein Leser f\xFCr Arbeitsmappen angemeldet ist.",
+        lpszName);
     Throw(3343, strError);
   }
   std::unique_ptr<CDaoWorkbookReader> reader(bNew ? NULL : g_pfnWorkbookFactory());
@@ -249,7 +267,8 @@ void OpenWorkbook(Engine& engine, LPCTSTR lpszName, BOOL bWrite, BOOL bNew) {
   OpenSqliteFile(engine, engine.strTempFile, openScratch);
   MakeEngineTables(engine);
   int nSheets = reader ? reader->GetSheetCount() : 0;
-  if (nSheets < 0 || nSheets > kMaxObjects) Throw(3161, "Die Arbeitsmappe meldet eine ung\xFCltige Zahl von Bl\xE4ttern.");
+  if (nSheets < 0 || nSheets > kMaxObjects)
+    Throw(3161, "Die Arbeitsmappe meldet eine ung\xFCltige Zahl von Bl\xE4ttern.");
   // A sheet the engine cannot take costs only itself: the others are read,
   // and naming it later raises what went wrong with it.
   for (int i = 0; i < nSheets; ++i) {
@@ -321,37 +340,45 @@ void WriteTable(Engine& engine, CDaoWorkbookWriter& writer, const CString& strTa
     for (size_t i = 0; i < fields.size(); ++i) {
       ToVariant(fields[i], rows.Get(i), var);
       switch (var.vt) {
-      case VT_NULL:
-      case VT_EMPTY: writer.AddCell(CDaoWorkbookReader::cellEmpty, 0, "", 0); break;
-      case VT_BOOL: writer.AddCell(CDaoWorkbookReader::cellBoolean, var.boolVal ? 1 : 0, "", 0); break;
-      case VT_DATE: writer.AddCell(CDaoWorkbookReader::cellDate, SerialOfOleDate(var.date), "", 0); break;
-      case VT_BSTR: {
-        // An empty text is a blank cell, as Excel keeps an empty field of an
-        // imported file; a cell holding "" would count as filled there.
-        const Value& value = rows.Get(i);
-        if (value.bytes.empty()) writer.AddCell(CDaoWorkbookReader::cellEmpty, 0, "", 0);
-        else writer.AddCell(CDaoWorkbookReader::cellText, 0, value.bytes.c_str(), (int)value.bytes.size());
-        break;
-      }
-      case VT_ARRAY | VT_UI1: {
-        // Binary values as their bytes in hex: a cell holds no bytes.
-        const Value& value = rows.Get(i);
-        CString strHex;
-        for (unsigned char c : value.bytes) {
-          char sz[3];
-          wsprintfA(sz, "%02X", c);
-          strHex += sz;
+        case VT_NULL:
+        case VT_EMPTY:
+          writer.AddCell(CDaoWorkbookReader::cellEmpty, 0, "", 0);
+          break;
+        case VT_BOOL:
+          writer.AddCell(CDaoWorkbookReader::cellBoolean, var.boolVal ? 1 : 0, "", 0);
+          break;
+        case VT_DATE:
+          writer.AddCell(CDaoWorkbookReader::cellDate, SerialOfOleDate(var.date), "", 0);
+          break;
+        case VT_BSTR: {
+          // An empty text is a blank cell, as Excel keeps an empty field of an
+          // imported file; a cell holding "" would count as filled there.
+          const Value& value = rows.Get(i);
+          if (value.bytes.empty())
+            writer.AddCell(CDaoWorkbookReader::cellEmpty, 0, "", 0);
+          else
+            writer.AddCell(CDaoWorkbookReader::cellText, 0, value.bytes.c_str(), (int)value.bytes.size());
+          break;
         }
-        writer.AddCell(CDaoWorkbookReader::cellText, 0, strHex, strHex.GetLength());
-        break;
-      }
-      default: {
-        COleVariant number;
-        if (FAILED(VariantChangeTypeEx(&number, &var, LOCALE_INVARIANT, 0, VT_R8)))
-          Throw(3000, "Ein Wert der Tabelle '" + strTable + "' ist keine Zahl.");
-        writer.AddCell(CDaoWorkbookReader::cellNumber, number.dblVal, "", 0);
-        break;
-      }
+        case VT_ARRAY | VT_UI1: {
+          // Binary values as their bytes in hex: a cell holds no bytes.
+          const Value& value = rows.Get(i);
+          CString strHex;
+          for (unsigned char c : value.bytes) {
+            char sz[3];
+            wsprintfA(sz, "%02X", c);
+            strHex += sz;
+          }
+          writer.AddCell(CDaoWorkbookReader::cellText, 0, strHex, strHex.GetLength());
+          break;
+        }
+        default: {
+          COleVariant number;
+          if (FAILED(VariantChangeTypeEx(&number, &var, LOCALE_INVARIANT, 0, VT_R8)))
+            Throw(3000, "Ein Wert der Tabelle '" + strTable + "' ist keine Zahl.");
+          writer.AddCell(CDaoWorkbookReader::cellNumber, number.dblVal, "", 0);
+          break;
+        }
       }
     }
     writer.EndRow();
@@ -386,7 +413,7 @@ void WriteWorkbook(Engine& engine) {
   std::vector<CString> tables = ObjectNames(engine, FALSE);
   struct Sheet {
     CString strName;
-    CString strTable;   // from the database; "" copies it from the workbook
+    CString strTable; // from the database; "" copies it from the workbook
   };
   std::vector<Sheet> sheets;
   auto claimed = [&](const CString& strSheet) {
@@ -407,15 +434,19 @@ void WriteWorkbook(Engine& engine) {
     if (claimed(strSheet)) continue;
     CString strChanged = changedTableOf(strSheet);
     bool bFailed = false;
-    for (const SheetFailure& failure : engine.sheetFailures) bFailed = bFailed || failure.strTable.CompareNoCase(strOld) == 0;
-    if (!strChanged.IsEmpty()) sheets.push_back({strSheet, strChanged});
-    else if (Contains(tables, strOld) || (bFailed && !Contains(engine.touched, strOld))) sheets.push_back({strSheet, CString()});
+    for (const SheetFailure& failure : engine.sheetFailures)
+      bFailed = bFailed || failure.strTable.CompareNoCase(strOld) == 0;
+    if (!strChanged.IsEmpty())
+      sheets.push_back({strSheet, strChanged});
+    else if (Contains(tables, strOld) || (bFailed && !Contains(engine.touched, strOld)))
+      sheets.push_back({strSheet, CString()});
     // else: its table was dropped; so is the sheet.
   }
   for (const CString& strTable : tables)
     if (!claimed(SheetOf(strTable))) sheets.push_back({SheetOf(strTable), strTable});
   if (sheets.empty())
-    Throw(3000, "Die Arbeitsmappe '" + engine.strWorkbook + "' h\xE4tte keine Tabelle mehr; Excel braucht mindestens eine.");
+    Throw(3000,
+          "Die Arbeitsmappe '" + engine.strWorkbook + "' h\xE4tte keine Tabelle mehr; Excel braucht mindestens eine.");
 
   std::unique_ptr<CDaoWorkbookWriter> writer(g_pfnWorkbookWriterFactory());
   if (!writer) Throw(3000, "Der Schreiber f\xFCr Arbeitsmappen konnte nicht angelegt werden.");
@@ -439,7 +470,7 @@ void WriteWorkbook(Engine& engine) {
       if (nSheet < 0) Throw(3000, "Das Blatt '" + sheet.strName + "' fehlt in der Arbeitsmappe.");
       CopySheet(*reader, *writer, nSheet);
     }
-  }   // the workbook is read no more: it can be replaced
+  } // the workbook is read no more: it can be replaced
   writer->Commit();
   engine.workbookSheets.clear();
   for (const Sheet& sheet : sheets)

@@ -34,7 +34,7 @@ CString TableOf(const CString& strSQL) {
       for (++p; *p != '\0'; ++p) {
         if (*p != chClose) continue;
         if (chClose != ']' && p[1] == chClose) {
-          ++p;   // a doubled quote inside the name
+          ++p; // a doubled quote inside the name
           continue;
         }
         break;
@@ -99,8 +99,7 @@ void CRecordset::OpenForAppend() {
   }
   std::string insert = qodb::ToDriver(nTextForm, strInsert + ") values (" + strMarkers + ")");
   m_hstmt = m_pDatabase->AllocStatement();
-  m_pDatabase->Check(SQLPrepare(m_hstmt, (SQLCHAR*)insert.data(), (SQLINTEGER)insert.size()), m_hstmt,
-                     "SQLPrepare");
+  m_pDatabase->Check(SQLPrepare(m_hstmt, (SQLCHAR*)insert.data(), (SQLINTEGER)insert.size()), m_hstmt, "SQLPrepare");
 
   st.queue.assign(st.bindings.size(), qodb::QueuedColumn());
   // Arrays only inside a transaction of our own: without one, the rows of a
@@ -240,7 +239,7 @@ static bool LayOut(qodb::RecordsetState& st, long nRows) {
   size_t nBytes = st.nRowBytes * (size_t)nRows;
   if (st.rows.size() < nBytes) {
     st.rows.resize(nBytes);
-    bChanged = true;   // the arrays moved
+    bChanged = true; // the arrays moved
   }
   return bChanged;
 }
@@ -282,8 +281,8 @@ void CRecordset::SendBatch() {
       }
     }
     if (SQL_SUCCEEDED(rc))
-      rc = SQLSetStmtAttr(hstmt, SQL_ATTR_PARAM_BIND_TYPE, (SQLPOINTER)(SQLULEN)(st.nRowBytes * (size_t)nRowsPerSet),
-                          0);
+      rc =
+          SQLSetStmtAttr(hstmt, SQL_ATTR_PARAM_BIND_TYPE, (SQLPOINTER)(SQLULEN)(st.nRowBytes * (size_t)nRowsPerSet), 0);
     return rc;
   };
   // Runs `hstmt` for nSets parameter sets; a failing set counts as failure
@@ -363,9 +362,10 @@ void CRecordset::FailAppend(CDBException* pException) {
     SQLEndTran(SQL_HANDLE_DBC, m_pDatabase->m_hdbc, SQL_ROLLBACK);
     st.lRowsInTransaction = 0;
     pException->m_lFirstRowNotStored = m_lRowsStored;
-    strNote.Format("Der %ld. angef\xFCgte Datensatz und alle danach wurden nicht gespeichert; die %ld Datens\xE4tze "
-                   "davor sind gespeichert. Weitere Datens\xE4tze nimmt diese Tabelle nicht mehr an.",
-                   m_lRowsStored + 1, m_lRowsStored);
+    strNote.Format(
+        "Der %ld. angef\xFCgte Datensatz und alle danach wurden nicht gespeichert; die %ld Datens\xE4tze "
+        "davor sind gespeichert. Weitere Datens\xE4tze nimmt diese Tabelle nicht mehr an.",
+        m_lRowsStored + 1, m_lRowsStored);
     st.bFailed = true;
   } else {
     // One row at a time: only this row is lost, the caller may go on.

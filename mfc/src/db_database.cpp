@@ -154,7 +154,8 @@ CString PrepareConnect(const CString& strConnect) {
     strDriver.MakeLower();
     // Without these the SQLite driver holds a whole result in memory, and the
     // PostgreSQL driver does the same.
-    if (strDriver.Find("sqlite") >= 0 && AfxFindConnectKey(pairs, "StepAPI") == NULL) pairs.push_back({"StepAPI", "1", false});
+    if (strDriver.Find("sqlite") >= 0 && AfxFindConnectKey(pairs, "StepAPI") == NULL)
+      pairs.push_back({"StepAPI", "1", false});
     if (strDriver.Find("postgres") >= 0 && AfxFindConnectKey(pairs, "UseDeclareFetch") == NULL) {
       pairs.push_back({"UseDeclareFetch", "1", false});
       if (AfxFindConnectKey(pairs, "Fetch") == NULL) pairs.push_back({"Fetch", "10000", false});
@@ -186,8 +187,14 @@ CString GetInfoText(HDBC hdbc, SQLUSMALLINT nInfo) {
 IMPLEMENT_DYNAMIC(CDatabase, CObject)
 
 CDatabase::CDatabase()
-    : m_hdbc(SQL_NULL_HDBC), m_dwLoginTimeout(15), m_dwQueryTimeout(0), m_nTextForm(textBytes),
-      m_bTransactionPending(FALSE), m_bUpdatable(FALSE), m_nTxnCapable(SQL_TC_NONE), m_bReadOnlyRequested(FALSE),
+    : m_hdbc(SQL_NULL_HDBC),
+      m_dwLoginTimeout(15),
+      m_dwQueryTimeout(0),
+      m_nTextForm(textBytes),
+      m_bTransactionPending(FALSE),
+      m_bUpdatable(FALSE),
+      m_nTxnCapable(SQL_TC_NONE),
+      m_bReadOnlyRequested(FALSE),
       m_pFirstRecordset(NULL) {}
 
 CDatabase::~CDatabase() { Close(); }
@@ -328,8 +335,7 @@ HSTMT CDatabase::AllocStatement() {
   ASSERT(IsOpen());
   SQLHSTMT hstmt = SQL_NULL_HSTMT;
   Check(SQLAllocHandle(SQL_HANDLE_STMT, m_hdbc, &hstmt), SQL_NULL_HSTMT, "SQLAllocHandle");
-  if (m_dwQueryTimeout != 0)
-    SQLSetStmtAttr(hstmt, SQL_ATTR_QUERY_TIMEOUT, (SQLPOINTER)(SQLULEN)m_dwQueryTimeout, 0);
+  if (m_dwQueryTimeout != 0) SQLSetStmtAttr(hstmt, SQL_ATTR_QUERY_TIMEOUT, (SQLPOINTER)(SQLULEN)m_dwQueryTimeout, 0);
   return (HSTMT)hstmt;
 }
 

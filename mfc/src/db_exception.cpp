@@ -77,8 +77,10 @@ void CDBException::BuildErrorString(CDatabase* pdb, HSTMT hstmt, LPCSTR lpszCall
     if (m_nRetCode == SQL_INVALID_HANDLE)
       m_strError.Format("%s: ung\xFCltiges ODBC-Handle.", lpszCall != NULL ? lpszCall : "ODBC");
     else
-      m_strError.Format("%s ist ohne Fehlermeldung des Treibers fehlgeschlagen (R\xFC" "ckgabewert %d).",
-                        lpszCall != NULL ? lpszCall : "Ein ODBC-Aufruf", (int)m_nRetCode);
+      m_strError.Format(
+          "%s ist ohne Fehlermeldung des Treibers fehlgeschlagen (R\xFC"
+          "ckgabewert %d).",
+          lpszCall != NULL ? lpszCall : "Ein ODBC-Aufruf", (int)m_nRetCode);
   }
 }
 

@@ -36,69 +36,69 @@ CString BareName(LPCSTR lpszName) {
 
 } // namespace qodb
 
-void CRecordset::ExchangeText(CFieldExchange* pFX, LPCTSTR szName, CString& value, int nMaxLength,
-                              int nColumnType) {
+void CRecordset::ExchangeText(CFieldExchange* pFX, LPCTSTR szName, CString& value, int nMaxLength, int nColumnType) {
   qodb::RecordsetState& st = StateOf(m_pState);
   size_t nField = (size_t)pFX->m_nFieldFound - 1;
   switch (pFX->m_nOperation) {
-  case CFieldExchange::BindFieldToColumn: {
-    ASSERT(nField == st.bindings.size());
-    // By position when the names agree (a join may repeat a name), otherwise
-    // by name.
-    CString strName = qodb::BareName(szName);
-    int nColumn = -1;
-    if (nField < st.columns.size() && st.columns[nField].strName.CompareNoCase(strName) == 0) {
-      nColumn = (int)nField;
-    } else {
-      for (size_t i = 0; i < st.columns.size() && nColumn < 0; ++i)
-        if (st.columns[i].strName.CompareNoCase(strName) == 0) nColumn = (int)i;
+    case CFieldExchange::BindFieldToColumn: {
+      ASSERT(nField == st.bindings.size());
+      // By position when the names agree (a join may repeat a name), otherwise
+      // by name.
+      CString strName = qodb::BareName(szName);
+      int nColumn = -1;
+      if (nField < st.columns.size() && st.columns[nField].strName.CompareNoCase(strName) == 0) {
+        nColumn = (int)nField;
+      } else {
+        for (size_t i = 0; i < st.columns.size() && nColumn < 0; ++i)
+          if (st.columns[i].strName.CompareNoCase(strName) == 0) nColumn = (int)i;
+      }
+      if (nColumn < 0) {
+        CString strError;
+        strError.Format("Die Spalte \"%s\" gibt es in \"%s\" nicht.", (LPCSTR)strName, (LPCSTR)m_strSQL);
+        qodb::Throw(SQL_ERROR, strError);
+      }
+      CRecordset::Binding binding;
+      binding.strName = strName;
+      binding.pValue = &value;
+      binding.nMaxLength = nMaxLength;
+      binding.nColumnType = nColumnType;
+      binding.nColumn = nColumn;
+      st.bindings.push_back(binding);
+      break;
     }
-    if (nColumn < 0) {
-      CString strError;
-      strError.Format("Die Spalte \"%s\" gibt es in \"%s\" nicht.", (LPCSTR)strName, (LPCSTR)m_strSQL);
-      qodb::Throw(SQL_ERROR, strError);
+    case CFieldExchange::Fixup:
+      ASSERT(nField < st.bindings.size());
+      value = st.row[(size_t)st.bindings[nField].nColumn];
+      break;
+    case CFieldExchange::MarkForAddNew:
+    case CFieldExchange::SetFieldNull:
+      // Empty, keeping the buffer for the next row's value: an append would
+      // otherwise free and allocate it again for every value.
+      value.SetString("", 0);
+      break;
+    case CFieldExchange::StoreField: {
+      // Staged behind the queued values of its column; Update queues the row.
+      ASSERT(nField < st.bindings.size() && nField < st.queue.size());
+      qodb::QueuedColumn& column = st.queue[nField];
+      const size_t nLength = (size_t)value.GetLength();
+      const bool bUtf8 = m_pDatabase->GetTextForm() == CDatabase::textUtf8;
+      // At most three bytes of UTF-8 for a byte of Windows-1252.
+      const size_t nRoom = column.nBytes + (bUtf8 ? 3 * nLength : nLength);
+      if (column.data.size() < nRoom)
+        column.data.resize(nRoom > 2 * column.data.size() ? nRoom : 2 * column.data.size());
+      char* pOut = column.data.data() + column.nBytes;
+      if (bUtf8) {
+        // The store keeps UTF-8 and takes narrow text as it comes: converted
+        // here, the driver has nothing left to convert.
+        column.nStaged = qodb::Utf8Into(pOut, value, nLength);
+      } else {
+        qodb::CopyBytes(pOut, value, nLength);
+        column.nStaged = nLength;
+      }
+      break;
     }
-    CRecordset::Binding binding;
-    binding.strName = strName;
-    binding.pValue = &value;
-    binding.nMaxLength = nMaxLength;
-    binding.nColumnType = nColumnType;
-    binding.nColumn = nColumn;
-    st.bindings.push_back(binding);
-    break;
-  }
-  case CFieldExchange::Fixup:
-    ASSERT(nField < st.bindings.size());
-    value = st.row[(size_t)st.bindings[nField].nColumn];
-    break;
-  case CFieldExchange::MarkForAddNew:
-  case CFieldExchange::SetFieldNull:
-    // Empty, keeping the buffer for the next row's value: an append would
-    // otherwise free and allocate it again for every value.
-    value.SetString("", 0);
-    break;
-  case CFieldExchange::StoreField: {
-    // Staged behind the queued values of its column; Update queues the row.
-    ASSERT(nField < st.bindings.size() && nField < st.queue.size());
-    qodb::QueuedColumn& column = st.queue[nField];
-    const size_t nLength = (size_t)value.GetLength();
-    const bool bUtf8 = m_pDatabase->GetTextForm() == CDatabase::textUtf8;
-    // At most three bytes of UTF-8 for a byte of Windows-1252.
-    const size_t nRoom = column.nBytes + (bUtf8 ? 3 * nLength : nLength);
-    if (column.data.size() < nRoom) column.data.resize(nRoom > 2 * column.data.size() ? nRoom : 2 * column.data.size());
-    char* pOut = column.data.data() + column.nBytes;
-    if (bUtf8) {
-      // The store keeps UTF-8 and takes narrow text as it comes: converted
-      // here, the driver has nothing left to convert.
-      column.nStaged = qodb::Utf8Into(pOut, value, nLength);
-    } else {
-      qodb::CopyBytes(pOut, value, nLength);
-      column.nStaged = nLength;
-    }
-    break;
-  }
-  default:
-    break;
+    default:
+      break;
   }
 }
 
@@ -106,4 +106,3 @@ void CRecordset::FillBoundFields() {
   CFieldExchange fx(CFieldExchange::Fixup, this);
   DoFieldExchange(&fx);
 }
-

@@ -13,11 +13,11 @@
 namespace qodb {
 
 // Bounds on what a driver reports, checked before anything is sized by it.
-const int kMaxColumns = 4096;                 // result columns of one statement
-const int kMaxNameBytes = 4096;               // a column or object name
-const SQLLEN kMaxValueBytes = 64 << 20;       // one value read with SQLGetData
-const int kMaxDiagRecords = 64;               // diagnostic records read per handle
-const SQLSMALLINT kMaxDiagText = 8192;        // one diagnostic text
+const int kMaxColumns = 4096;           // result columns of one statement
+const int kMaxNameBytes = 4096;         // a column or object name
+const SQLLEN kMaxValueBytes = 64 << 20; // one value read with SQLGetData
+const int kMaxDiagRecords = 64;         // diagnostic records read per handle
+const SQLSMALLINT kMaxDiagText = 8192;  // one diagnostic text
 
 // The one ODBC 3 environment of the process, made on first use.
 HENV Environment();
@@ -45,7 +45,7 @@ inline void CopyBytes(char* pTo, const char* pFrom, size_t nLength) {
     memcpy(pTo, pFrom, nLength);
     return;
   }
-  for (; nLength >= 8; nLength -= 8, pTo += 8, pFrom += 8) memcpy(pTo, pFrom, 8);   // inlined: fixed size
+  for (; nLength >= 8; nLength -= 8, pTo += 8, pFrom += 8) memcpy(pTo, pFrom, 8); // inlined: fixed size
   if (nLength & 4) {
     memcpy(pTo, pFrom, 4);
     pTo += 4;
@@ -102,11 +102,11 @@ struct ColumnInfo {
 } // namespace qodb
 
 struct CRecordset::Binding {
-  CString strName;   // as the exchange named it
+  CString strName; // as the exchange named it
   CString* pValue;
   int nMaxLength;
   int nColumnType;
-  int nColumn;       // 0-based result column
+  int nColumn; // 0-based result column
 };
 
 namespace qodb {
@@ -115,11 +115,11 @@ namespace qodb {
 // driver gets them, one after the other, and after them the value of the
 // row being stored until it joins the queue.
 struct QueuedColumn {
-  std::vector<char> data;        // only grows: no allocation for each row
-  size_t nBytes = 0;             // of the queued values
-  size_t nStaged = 0;            // of the row being stored, after nBytes
-  std::vector<SQLLEN> lengths;   // bytes of each queued value, without terminator
-  size_t nWidest = 0;            // bytes of the longest queued value
+  std::vector<char> data;      // only grows: no allocation for each row
+  size_t nBytes = 0;           // of the queued values
+  size_t nStaged = 0;          // of the row being stored, after nBytes
+  std::vector<SQLLEN> lengths; // bytes of each queued value, without terminator
+  size_t nWidest = 0;          // bytes of the longest queued value
 };
 
 struct RecordsetState {
@@ -127,32 +127,32 @@ struct RecordsetState {
   std::vector<CRecordset::Binding> bindings;
 
   // Reading.
-  std::string sql;               // the statement in the driver's form
-  std::vector<CString> row;      // values of row lRowInCache
+  std::string sql;          // the statement in the driver's form
+  std::vector<CString> row; // values of row lRowInCache
   long lRowInCache = -1;
-  long lCursorRow = -1;          // last row the driver's cursor fetched
-  bool bCursorAtEnd = false;     // the driver reported no further row
-  bool bAllSeen = false;         // m_lRecordCount is the whole count
+  long lCursorRow = -1;      // last row the driver's cursor fetched
+  bool bCursorAtEnd = false; // the driver reported no further row
+  bool bAllSeen = false;     // m_lRecordCount is the whole count
 
   // Appending.
   CString strTable;
-  bool bBulk = false;            // rows go out as parameter arrays
-  bool bOwnTransaction = false;  // this recordset turned automatic commit off
-  bool bFailed = false;          // a batch was lost: no further rows are taken
-  CString strFailure;            // the message of that failure, raised again
+  bool bBulk = false;           // rows go out as parameter arrays
+  bool bOwnTransaction = false; // this recordset turned automatic commit off
+  bool bFailed = false;         // a batch was lost: no further rows are taken
+  CString strFailure;           // the message of that failure, raised again
   CString strFailureState;
   CString strFailureSqlState;
-  long lRowsInTransaction = 0;   // sent since the last commit
+  long lRowsInTransaction = 0; // sent since the last commit
   std::vector<QueuedColumn> queue;
-  long lQueued = 0;              // rows in the queue
+  long lQueued = 0; // rows in the queue
   // The rows of a batch as the driver reads them: row-wise, each row holding
   // every value at its column's width (NUL-terminated) and their lengths.
   // The layout only grows, so the arrays stay bound from batch to batch.
-  std::vector<size_t> widths;          // bytes a value of each column may have
-  std::vector<size_t> valueOffsets;    // of each value within a row
-  std::vector<size_t> lengthOffsets;   // of each length within a row
+  std::vector<size_t> widths;        // bytes a value of each column may have
+  std::vector<size_t> valueOffsets;  // of each value within a row
+  std::vector<size_t> lengthOffsets; // of each length within a row
   size_t nRowBytes = 0;
-  std::vector<char> rows;              // the batch
+  std::vector<char> rows; // the batch
   // An insert of several rows at once, where the driver can take one: it
   // parses once for many rows.
   HSTMT hMulti = SQL_NULL_HSTMT;

@@ -24,8 +24,8 @@ BOOL ReadValue(CDatabase* pdb, HSTMT hstmt, SQLUSMALLINT nColumn, CString& strVa
   const BOOL bWide = pdb->GetTextForm() == CDatabase::textUtf8;
   const SQLSMALLINT nCType = bWide ? SQL_C_WCHAR : SQL_C_CHAR;
   const SQLLEN nTerm = bWide ? (SQLLEN)sizeof(WCHAR) : 1;
-  const SQLLEN kMaxPieceBytes = 16 << 20;   // a piece of unknown length
-  WCHAR first[2048];                        // WCHAR-aligned
+  const SQLLEN kMaxPieceBytes = 16 << 20; // a piece of unknown length
+  WCHAR first[2048];                      // WCHAR-aligned
   std::vector<char> heap;
   char* pBuffer = (char*)first;
   SQLLEN nBufferBytes = (SQLLEN)sizeof(first);
@@ -33,7 +33,7 @@ BOOL ReadValue(CDatabase* pdb, HSTMT hstmt, SQLUSMALLINT nColumn, CString& strVa
   for (;;) {
     SQLLEN nIndicator = 0;
     SQLRETURN rc = SQLGetData(hstmt, nColumn, nCType, pBuffer, nBufferBytes, &nIndicator);
-    if (rc == SQL_NO_DATA) break;   // every piece has been read
+    if (rc == SQL_NO_DATA) break; // every piece has been read
     pdb->Check(rc, hstmt, "SQLGetData");
     if (nIndicator == SQL_NULL_DATA) {
       strValue.Empty();
@@ -66,7 +66,7 @@ BOOL ReadValue(CDatabase* pdb, HSTMT hstmt, SQLUSMALLINT nColumn, CString& strVa
     bytes.append(pBuffer, (size_t)nPiece);
     if (!bMore) break;
     SQLLEN nNext = nIndicator != SQL_NO_TOTAL ? nIndicator - nPiece + nTerm
-                                               : (nBufferBytes < kMaxPieceBytes / 2 ? nBufferBytes * 2 : kMaxPieceBytes);
+                                              : (nBufferBytes < kMaxPieceBytes / 2 ? nBufferBytes * 2 : kMaxPieceBytes);
     if (nNext < nTerm + 2) nNext = nTerm + 2;
     if (bWide) nNext = (nNext + 1) & ~(SQLLEN)1;
     heap.resize((size_t)nNext);
@@ -89,10 +89,25 @@ BOOL ReadValue(CDatabase* pdb, HSTMT hstmt, SQLUSMALLINT nColumn, CString& strVa
 IMPLEMENT_DYNAMIC(CRecordset, CObject)
 
 CRecordset::CRecordset(CDatabase* pDatabase)
-    : m_nFields(0), m_nParams(0), m_pDatabase(pDatabase), m_hstmt(SQL_NULL_HSTMT), m_nDefaultType(snapshot),
-      m_bOpen(FALSE), m_bBOF(TRUE), m_bEOF(TRUE), m_dwOptions(none), m_nOpenType(snapshot), m_lCurrentRow(-1),
-      m_lRecordCount(0), m_nResultCols(0), m_pState(new qodb::RecordsetState), m_lRowsQueued(0), m_lRowsStored(0),
-      m_bAdding(FALSE), m_pNextRecordset(NULL), m_bOwnDatabase(FALSE) {}
+    : m_nFields(0),
+      m_nParams(0),
+      m_pDatabase(pDatabase),
+      m_hstmt(SQL_NULL_HSTMT),
+      m_nDefaultType(snapshot),
+      m_bOpen(FALSE),
+      m_bBOF(TRUE),
+      m_bEOF(TRUE),
+      m_dwOptions(none),
+      m_nOpenType(snapshot),
+      m_lCurrentRow(-1),
+      m_lRecordCount(0),
+      m_nResultCols(0),
+      m_pState(new qodb::RecordsetState),
+      m_lRowsQueued(0),
+      m_lRowsStored(0),
+      m_bAdding(FALSE),
+      m_pNextRecordset(NULL),
+      m_bOwnDatabase(FALSE) {}
 
 CRecordset::~CRecordset() {
   try {
@@ -224,8 +239,8 @@ void CRecordset::DescribeColumns() {
     m_pDatabase->Check(rc, m_hstmt, "SQLDescribeCol");
     if (nNameLength >= (SQLSMALLINT)name.size() && nNameLength < qodb::kMaxNameBytes) {
       name.assign((size_t)nNameLength + 1, 0);
-      rc = SQLDescribeCol(m_hstmt, (SQLUSMALLINT)i, name.data(), (SQLSMALLINT)name.size(), &nNameLength,
-                          &info.nSQLType, &info.nPrecision, &info.nScale, &info.nNullability);
+      rc = SQLDescribeCol(m_hstmt, (SQLUSMALLINT)i, name.data(), (SQLSMALLINT)name.size(), &nNameLength, &info.nSQLType,
+                          &info.nPrecision, &info.nScale, &info.nNullability);
       m_pDatabase->Check(rc, m_hstmt, "SQLDescribeCol");
     }
     int nLength = nNameLength < 0 ? 0 : nNameLength;
@@ -295,7 +310,9 @@ void CRecordset::Rewind() {
   SQLSMALLINT nColumns = 0;
   m_pDatabase->Check(SQLNumResultCols(m_hstmt, &nColumns), m_hstmt, "SQLNumResultCols");
   if (nColumns != m_nResultCols)
-    qodb::Throw(SQL_ERROR, "Das Ergebnis hat beim erneuten Ausf\xFChren andere Spalten als beim \xD6" "ffnen.");
+    qodb::Throw(SQL_ERROR,
+                "Das Ergebnis hat beim erneuten Ausf\xFChren andere Spalten als beim \xD6"
+                "ffnen.");
   st.lRowInCache = -1;
 }
 
@@ -347,48 +364,54 @@ void CRecordset::Move(long nRows, WORD wFetchType) {
   BOOL bForward = wFetchType == SQL_FETCH_NEXT || (wFetchType == SQL_FETCH_RELATIVE && nRows > 0);
   BOOL bBackward = wFetchType == SQL_FETCH_PRIOR || (wFetchType == SQL_FETCH_RELATIVE && nRows < 0);
   if ((bForward && m_bEOF) || (bBackward && m_bBOF)) {
-    qodb::Throw(SQL_NO_DATA, bForward ? "Es gibt keinen Datensatz nach dem letzten."
-                                      : "Es gibt keinen Datensatz vor dem ersten.");
+    qodb::Throw(SQL_NO_DATA,
+                bForward ? "Es gibt keinen Datensatz nach dem letzten." : "Es gibt keinen Datensatz vor dem ersten.");
   }
   switch (wFetchType) {
-  case SQL_FETCH_NEXT: StepTo(nHere + 1); break;
-  case SQL_FETCH_PRIOR: StepTo(nHere - 1); break;
-  case SQL_FETCH_FIRST: StepTo(0); break;
-  case SQL_FETCH_RELATIVE: {
-    long long nTarget = (long long)nHere + nRows;
-    if (nTarget > LONG_MAX) nTarget = LONG_MAX;
-    if (nTarget < -1) nTarget = -1;
-    StepTo((long)nTarget);
-    break;
-  }
-  case SQL_FETCH_ABSOLUTE:
-    if (nRows >= 0) {
-      StepTo(nRows - 1L);
+    case SQL_FETCH_NEXT:
+      StepTo(nHere + 1);
+      break;
+    case SQL_FETCH_PRIOR:
+      StepTo(nHere - 1);
+      break;
+    case SQL_FETCH_FIRST:
+      StepTo(0);
+      break;
+    case SQL_FETCH_RELATIVE: {
+      long long nTarget = (long long)nHere + nRows;
+      if (nTarget > LONG_MAX) nTarget = LONG_MAX;
+      if (nTarget < -1) nTarget = -1;
+      StepTo((long)nTarget);
       break;
     }
-    // Counted from the end: the end must be known first.
-    if (!st.bAllSeen) Move(0, SQL_FETCH_LAST);
-    StepTo(m_lRecordCount + nRows < -1 ? -1 : m_lRecordCount + nRows);
-    break;
-  case SQL_FETCH_LAST:
-    if (st.bAllSeen) {
-      StepTo(m_lRecordCount - 1);
+    case SQL_FETCH_ABSOLUTE:
+      if (nRows >= 0) {
+        StepTo(nRows - 1L);
+        break;
+      }
+      // Counted from the end: the end must be known first.
+      if (!st.bAllSeen) Move(0, SQL_FETCH_LAST);
+      StepTo(m_lRecordCount + nRows < -1 ? -1 : m_lRecordCount + nRows);
       break;
-    }
-    // Read every row on the way: the last one is then in hand when the
-    // driver says there is no further row.
-    if (st.bCursorAtEnd) Rewind();
-    while (FetchForward()) ReadRow();
-    if (m_lRecordCount == 0) {
-      SetAfterLast();
+    case SQL_FETCH_LAST:
+      if (st.bAllSeen) {
+        StepTo(m_lRecordCount - 1);
+        break;
+      }
+      // Read every row on the way: the last one is then in hand when the
+      // driver says there is no further row.
+      if (st.bCursorAtEnd) Rewind();
+      while (FetchForward()) ReadRow();
+      if (m_lRecordCount == 0) {
+        SetAfterLast();
+        break;
+      }
+      m_lCurrentRow = m_lRecordCount - 1;
+      m_bBOF = m_bEOF = FALSE;
+      FillBoundFields();
       break;
-    }
-    m_lCurrentRow = m_lRecordCount - 1;
-    m_bBOF = m_bEOF = FALSE;
-    FillBoundFields();
-    break;
-  default:
-    ASSERT(FALSE);
+    default:
+      ASSERT(FALSE);
   }
 }
 

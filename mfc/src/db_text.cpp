@@ -64,7 +64,7 @@ const Utf8Table& Table() {
   static const Utf8Table table;
   return table;
 }
-}  // namespace
+} // namespace
 
 size_t Utf8Into(char* out, const char* p, size_t nLength) {
   const Utf8Table& table = Table();
@@ -124,7 +124,7 @@ void AppendFromUtf8(std::string& out, const char* p, size_t nLength) {
       continue;
     }
     s += nMore + 1;
-    char chOut = '?';   // what Windows-1252 lacks, the program cannot hold
+    char chOut = '?'; // what Windows-1252 lacks, the program cannot hold
     if (cp >= 0xA0 && cp <= 0xFF) {
       chOut = (char)cp;
     } else {

@@ -138,10 +138,10 @@ int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nM
   return 1;
 }
 
-#define QO_DATE_PART(name, field)                                                                                     \
-  int COleDateTime::name() const {                                                                                     \
-    SYSTEMTIME st;                                                                                                     \
-    return m_status == valid && SplitDate(m_dt, st) ? (int)st.field : -1;                                              \
+#define QO_DATE_PART(name, field)                                         \
+  int COleDateTime::name() const {                                        \
+    SYSTEMTIME st;                                                        \
+    return m_status == valid && SplitDate(m_dt, st) ? (int)st.field : -1; \
   }
 QO_DATE_PART(GetYear, wYear)
 QO_DATE_PART(GetMonth, wMonth)
@@ -285,7 +285,9 @@ COleVariant& COleVariant::operator=(const VARIANT& varSrc) {
   return *this;
 }
 
-COleVariant& COleVariant::operator=(const COleVariant& varSrc) { return operator=(static_cast<const VARIANT&>(varSrc)); }
+COleVariant& COleVariant::operator=(const COleVariant& varSrc) {
+  return operator=(static_cast<const VARIANT&>(varSrc));
+}
 
 void COleVariant::Clear() { VariantClear(this); }
 
@@ -319,7 +321,7 @@ void COleVariant::ChangeType(VARTYPE vartype, LPVARIANT pSrc) {
   }
   if (FAILED(hr)) {
     VariantClear(&result);
-    AfxThrowInvalidArgException();   // the subset has no COleException
+    AfxThrowInvalidArgException(); // the subset has no COleException
   }
   VariantClear(this);
   *static_cast<VARIANT*>(this) = result;

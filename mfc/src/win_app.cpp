@@ -10,9 +10,17 @@ BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
-    : m_pszAppName(NULL), m_pszExeName(NULL), m_pszHelpFilePath(NULL), m_pszProfileName(NULL),
-      m_pszRegistryKey(NULL), m_hInstance(NULL), m_hPrevInstance(NULL), m_lpCmdLine(NULL), m_nCmdShow(SW_SHOWNORMAL),
-      m_nWaitCursorCount(0), m_hcurWaitCursorRestore(NULL) {
+    : m_pszAppName(NULL),
+      m_pszExeName(NULL),
+      m_pszHelpFilePath(NULL),
+      m_pszProfileName(NULL),
+      m_pszRegistryKey(NULL),
+      m_hInstance(NULL),
+      m_hPrevInstance(NULL),
+      m_lpCmdLine(NULL),
+      m_nCmdShow(SW_SHOWNORMAL),
+      m_nWaitCursorCount(0),
+      m_hcurWaitCursorRestore(NULL) {
   if (lpszAppName != NULL) {
     m_strAppName = lpszAppName;
     m_pszAppName = m_strAppName;
@@ -94,17 +102,17 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
   // Message boxes without an icon get MFC's default one.
   if ((nType & MB_ICONMASK) == 0) {
     switch (nType & MB_TYPEMASK) {
-    case MB_OK:
-    case MB_OKCANCEL:
-      nType |= MB_ICONEXCLAMATION;
-      break;
-    case MB_YESNO:
-    case MB_YESNOCANCEL:
-      nType |= MB_ICONQUESTION;
-      break;
-    case MB_ABORTRETRYIGNORE:
-    case MB_RETRYCANCEL:
-      break;
+      case MB_OK:
+      case MB_OKCANCEL:
+        nType |= MB_ICONEXCLAMATION;
+        break;
+      case MB_YESNO:
+      case MB_YESNOCANCEL:
+        nType |= MB_ICONQUESTION;
+        break;
+      case MB_ABORTRETRYIGNORE:
+      case MB_RETRYCANCEL:
+        break;
     }
   }
   LPCTSTR lpszCaption = m_pszAppName != NULL ? m_pszAppName : "";

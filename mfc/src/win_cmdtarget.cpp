@@ -14,8 +14,7 @@ const AFX_MSGMAP* PASCAL CCmdTarget::GetThisMessageMap() {
 
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
-const AFX_MSGMAP_ENTRY* AFXAPI AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry, UINT nMsg, UINT nCode,
-                                                   UINT nID) {
+const AFX_MSGMAP_ENTRY* AFXAPI AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry, UINT nMsg, UINT nCode, UINT nID) {
   for (; lpEntry->nSig != AfxSig_end; ++lpEntry) {
     if (lpEntry->nMessage == nMsg && lpEntry->nCode == nCode && nID >= lpEntry->nID && nID <= lpEntry->nLastID)
       return lpEntry;
@@ -42,55 +41,55 @@ static BOOL DispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pf
   mmf.pfn = pfn;
   BOOL bResult = TRUE;
   switch (nSig) {
-  case AfxSigCmd_v:
-    (pTarget->*mmf.pfnCmd_v_v)();
-    break;
-  case AfxSigCmd_b:
-    bResult = (pTarget->*mmf.pfnCmd_b_v)();
-    break;
-  case AfxSigCmd_RANGE:
-    (pTarget->*mmf.pfnCmd_v_u)(nID);
-    break;
-  case AfxSigCmd_EX:
-    bResult = (pTarget->*mmf.pfnCmd_b_u)(nID);
-    break;
-  case AfxSigCmdUI: {
-    CCmdUI* pCmdUI = (CCmdUI*)pExtra;
-    ASSERT(pCmdUI != NULL);
-    pCmdUI->m_bContinueRouting = FALSE;
-    (pTarget->*mmf.pfnCmdUI)(pCmdUI);
-    bResult = !pCmdUI->m_bContinueRouting;
-    pCmdUI->m_bContinueRouting = FALSE;
-    break;
-  }
-  case AfxSigNotify_v: {
-    AFX_NOTIFY* pNotify = (AFX_NOTIFY*)pExtra;
-    ASSERT(pNotify != NULL);
-    (pTarget->*mmf.pfnNotify_v)(pNotify->pNMHDR, pNotify->pResult);
-    break;
-  }
-  case AfxSigNotify_b: {
-    AFX_NOTIFY* pNotify = (AFX_NOTIFY*)pExtra;
-    ASSERT(pNotify != NULL);
-    bResult = (pTarget->*mmf.pfnNotify_b)(pNotify->pNMHDR, pNotify->pResult);
-    break;
-  }
-  case AfxSigNotify_RANGE: {
-    AFX_NOTIFY* pNotify = (AFX_NOTIFY*)pExtra;
-    ASSERT(pNotify != NULL);
-    (pTarget->*mmf.pfnNotify_RANGE)(nID, pNotify->pNMHDR, pNotify->pResult);
-    break;
-  }
-  case AfxSigNotify_EX: {
-    AFX_NOTIFY* pNotify = (AFX_NOTIFY*)pExtra;
-    ASSERT(pNotify != NULL);
-    bResult = (pTarget->*mmf.pfnNotify_EX)(nID, pNotify->pNMHDR, pNotify->pResult);
-    break;
-  }
-  default:
-    ASSERT(FALSE); // a window-message entry filed under WM_COMMAND/WM_NOTIFY
-    bResult = FALSE;
-    break;
+    case AfxSigCmd_v:
+      (pTarget->*mmf.pfnCmd_v_v)();
+      break;
+    case AfxSigCmd_b:
+      bResult = (pTarget->*mmf.pfnCmd_b_v)();
+      break;
+    case AfxSigCmd_RANGE:
+      (pTarget->*mmf.pfnCmd_v_u)(nID);
+      break;
+    case AfxSigCmd_EX:
+      bResult = (pTarget->*mmf.pfnCmd_b_u)(nID);
+      break;
+    case AfxSigCmdUI: {
+      CCmdUI* pCmdUI = (CCmdUI*)pExtra;
+      ASSERT(pCmdUI != NULL);
+      pCmdUI->m_bContinueRouting = FALSE;
+      (pTarget->*mmf.pfnCmdUI)(pCmdUI);
+      bResult = !pCmdUI->m_bContinueRouting;
+      pCmdUI->m_bContinueRouting = FALSE;
+      break;
+    }
+    case AfxSigNotify_v: {
+      AFX_NOTIFY* pNotify = (AFX_NOTIFY*)pExtra;
+      ASSERT(pNotify != NULL);
+      (pTarget->*mmf.pfnNotify_v)(pNotify->pNMHDR, pNotify->pResult);
+      break;
+    }
+    case AfxSigNotify_b: {
+      AFX_NOTIFY* pNotify = (AFX_NOTIFY*)pExtra;
+      ASSERT(pNotify != NULL);
+      bResult = (pTarget->*mmf.pfnNotify_b)(pNotify->pNMHDR, pNotify->pResult);
+      break;
+    }
+    case AfxSigNotify_RANGE: {
+      AFX_NOTIFY* pNotify = (AFX_NOTIFY*)pExtra;
+      ASSERT(pNotify != NULL);
+      (pTarget->*mmf.pfnNotify_RANGE)(nID, pNotify->pNMHDR, pNotify->pResult);
+      break;
+    }
+    case AfxSigNotify_EX: {
+      AFX_NOTIFY* pNotify = (AFX_NOTIFY*)pExtra;
+      ASSERT(pNotify != NULL);
+      bResult = (pTarget->*mmf.pfnNotify_EX)(nID, pNotify->pNMHDR, pNotify->pResult);
+      break;
+    }
+    default:
+      ASSERT(FALSE); // a window-message entry filed under WM_COMMAND/WM_NOTIFY
+      bResult = FALSE;
+      break;
   }
   (void)nCode;
   return bResult;
@@ -134,8 +133,14 @@ void CCmdTarget::RestoreWaitCursor() {
 // ---------------------------------------------------------------------------
 
 CCmdUI::CCmdUI()
-    : m_nID(0), m_nIndex(0), m_pMenu(NULL), m_pSubMenu(NULL), m_pOther(NULL), m_nIndexMax(0),
-      m_bEnableChanged(FALSE), m_bContinueRouting(FALSE) {}
+    : m_nID(0),
+      m_nIndex(0),
+      m_pMenu(NULL),
+      m_pSubMenu(NULL),
+      m_pOther(NULL),
+      m_nIndexMax(0),
+      m_bEnableChanged(FALSE),
+      m_bContinueRouting(FALSE) {}
 
 void CCmdUI::Enable(BOOL bOn) {
   if (m_pMenu != NULL) {

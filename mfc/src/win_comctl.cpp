@@ -8,7 +8,7 @@ void Find(HMODULE module, const char* name, F& function) {
   if (module != NULL) function = reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
 }
 
-}  // namespace
+} // namespace
 
 const CommonControls& ComCtl() {
   static const CommonControls functions = [] {
@@ -41,4 +41,4 @@ const CommonDialogs& ComDlg() {
   return functions;
 }
 
-}  // namespace qownd
+} // namespace qownd

@@ -71,7 +71,9 @@ void CEdit::SetSel(int nStartChar, int nEndChar, BOOL bNoScroll) {
   SEND(EM_SETSEL, nStartChar, nEndChar);
   if (!bNoScroll) SEND(EM_SCROLLCARET, 0, 0);
 }
-void CEdit::SetSel(DWORD dwSelection, BOOL bNoScroll) { SetSel((short)LOWORD(dwSelection), (short)HIWORD(dwSelection), bNoScroll); }
+void CEdit::SetSel(DWORD dwSelection, BOOL bNoScroll) {
+  SetSel((short)LOWORD(dwSelection), (short)HIWORD(dwSelection), bNoScroll);
+}
 // Start in the low word, end in the high word.
 DWORD CEdit::GetSel() const { return (DWORD)SEND(EM_GETSEL, 0, 0); }
 void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
@@ -114,26 +116,26 @@ template <class Control>
 bool ReflectOwnerDraw(Control* control, UINT message, LPARAM lParam, LRESULT* pResult) {
   LRESULT result = TRUE;
   switch (message) {
-  case WM_DRAWITEM:
-    control->DrawItem((LPDRAWITEMSTRUCT)lParam);
-    break;
-  case WM_MEASUREITEM:
-    control->MeasureItem((LPMEASUREITEMSTRUCT)lParam);
-    break;
-  case WM_COMPAREITEM:
-    result = control->CompareItem((LPCOMPAREITEMSTRUCT)lParam);
-    break;
-  case WM_DELETEITEM:
-    control->DeleteItem((LPDELETEITEMSTRUCT)lParam);
-    break;
-  default:
-    return false;
+    case WM_DRAWITEM:
+      control->DrawItem((LPDRAWITEMSTRUCT)lParam);
+      break;
+    case WM_MEASUREITEM:
+      control->MeasureItem((LPMEASUREITEMSTRUCT)lParam);
+      break;
+    case WM_COMPAREITEM:
+      result = control->CompareItem((LPCOMPAREITEMSTRUCT)lParam);
+      break;
+    case WM_DELETEITEM:
+      control->DeleteItem((LPDELETEITEMSTRUCT)lParam);
+      break;
+    default:
+      return false;
   }
   if (pResult != NULL) *pResult = result;
   return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // CListBox
@@ -174,11 +176,15 @@ DWORD_PTR CListBox::GetItemData(int nIndex) const { return (DWORD_PTR)SEND(LB_GE
 int CListBox::SetItemDataPtr(int nIndex, void* pData) { return SetItemData(nIndex, (DWORD_PTR)pData); }
 void* CListBox::GetItemDataPtr(int nIndex) const { return (void*)GetItemData(nIndex); }
 // Prefix search (case-insensitive) after nStartAfter (-1: from the top).
-int CListBox::FindString(int nStartAfter, LPCTSTR lpszItem) const { return (int)SEND(LB_FINDSTRING, nStartAfter, lpszItem); }
+int CListBox::FindString(int nStartAfter, LPCTSTR lpszItem) const {
+  return (int)SEND(LB_FINDSTRING, nStartAfter, lpszItem);
+}
 int CListBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const {
   return (int)SEND(LB_FINDSTRINGEXACT, nIndexStart, lpszFind);
 }
-int CListBox::SelectString(int nStartAfter, LPCTSTR lpszItem) { return (int)SEND(LB_SELECTSTRING, nStartAfter, lpszItem); }
+int CListBox::SelectString(int nStartAfter, LPCTSTR lpszItem) {
+  return (int)SEND(LB_SELECTSTRING, nStartAfter, lpszItem);
+}
 void CListBox::SetHorizontalExtent(int cxExtent) { SEND(LB_SETHORIZONTALEXTENT, cxExtent, 0); }
 int CListBox::GetHorizontalExtent() const { return (int)SEND(LB_GETHORIZONTALEXTENT, 0, 0); }
 int CListBox::GetTopIndex() const { return (int)SEND(LB_GETTOPINDEX, 0, 0); }
@@ -189,7 +195,9 @@ int CListBox::SetItemHeight(int nIndex, UINT cyItemHeight) {
   return (int)SEND(LB_SETITEMHEIGHT, nIndex, MAKELONG(cyItemHeight, 0));
 }
 int CListBox::GetCaretIndex() const { return (int)SEND(LB_GETCARETINDEX, 0, 0); }
-int CListBox::SetCaretIndex(int nIndex, BOOL bScroll) { return (int)SEND(LB_SETCARETINDEX, nIndex, MAKELONG(bScroll, 0)); }
+int CListBox::SetCaretIndex(int nIndex, BOOL bScroll) {
+  return (int)SEND(LB_SETCARETINDEX, nIndex, MAKELONG(bScroll, 0));
+}
 UINT CListBox::ItemFromPoint(CPoint pt, BOOL& bOutside) const {
   DWORD dw = (DWORD)SEND(LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
   bOutside = HIWORD(dw) != 0;
@@ -209,8 +217,7 @@ int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) {
 void CListBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (ReflectOwnerDraw(this, message, lParam, pResult))
-    return TRUE;
+  if (ReflectOwnerDraw(this, message, lParam, pResult)) return TRUE;
   return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
@@ -284,8 +291,7 @@ int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) {
 void CComboBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  if (ReflectOwnerDraw(this, message, lParam, pResult))
-    return TRUE;
+  if (ReflectOwnerDraw(this, message, lParam, pResult)) return TRUE;
   return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 

@@ -17,7 +17,7 @@ CBrush* PASCAL CDC::GetHalftoneBrush() {
     HBITMAP hbm = ::CreateBitmap(8, 8, 1, 1, grayPattern);
     if (hbm != NULL) {
       hbr = ::CreatePatternBrush(hbm);
-      ::DeleteObject(hbm);  // the brush keeps its own copy of the pattern
+      ::DeleteObject(hbm); // the brush keeps its own copy of the pattern
     }
     return hbr;
   }();

@@ -15,14 +15,14 @@ namespace qownd {
 // display, which a program that makes no window (a batch run) never needs.
 // The common-dialog library loads the common controls itself.
 struct CommonControls {
-    decltype(&::ImageList_Create) ImageListCreate = nullptr;
-    decltype(&::ImageList_Destroy) ImageListDestroy = nullptr;
-    decltype(&::ImageList_GetImageCount) ImageListGetImageCount = nullptr;
-    decltype(&::ImageList_ReplaceIcon) ImageListReplaceIcon = nullptr;
+  decltype(&::ImageList_Create) ImageListCreate = nullptr;
+  decltype(&::ImageList_Destroy) ImageListDestroy = nullptr;
+  decltype(&::ImageList_GetImageCount) ImageListGetImageCount = nullptr;
+  decltype(&::ImageList_ReplaceIcon) ImageListReplaceIcon = nullptr;
 };
 struct CommonDialogs {
-    decltype(&::GetOpenFileNameA) GetOpenFileName = nullptr;
-    decltype(&::GetSaveFileNameA) GetSaveFileName = nullptr;
+  decltype(&::GetOpenFileNameA) GetOpenFileName = nullptr;
+  decltype(&::GetSaveFileNameA) GetSaveFileName = nullptr;
 };
 
 // Loads the common controls once and registers their window classes (for

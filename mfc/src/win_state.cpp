@@ -46,9 +46,14 @@ AFX_MODULE_STATE g_moduleState = {NULL, NULL, NULL, NULL, NULL, SRWLOCK_INIT};
 } // namespace
 
 AFX_THREAD_STATE::AFX_THREAD_STATE()
-    : m_wndMap(&NewTempWnd, &ClearTempWnd), m_dcMap(&NewTempDC, &ClearTempDC),
-      m_gdiMap(&NewTempGdi, &ClearTempGdi), m_menuMap(&NewTempMenu, &ClearTempMenu), m_pCurrentThread(NULL),
-      m_pWndInit(NULL), m_hHookCbt(NULL), m_hLockoutNotifyWindow(NULL) {
+    : m_wndMap(&NewTempWnd, &ClearTempWnd),
+      m_dcMap(&NewTempDC, &ClearTempDC),
+      m_gdiMap(&NewTempGdi, &ClearTempGdi),
+      m_menuMap(&NewTempMenu, &ClearTempMenu),
+      m_pCurrentThread(NULL),
+      m_pWndInit(NULL),
+      m_hHookCbt(NULL),
+      m_hLockoutNotifyWindow(NULL) {
   memset(&m_lastSentMsg, 0, sizeof(m_lastSentMsg));
   m_szClassName[0] = '\0';
 }
@@ -160,8 +165,7 @@ BOOL HasString(HINSTANCE hInst, UINT nID) {
 
 HINSTANCE AFXAPI AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType) {
   ASSERT(lpszName != NULL && lpszType != NULL);
-  HINSTANCE hInst =
-      SearchChain([&](HINSTANCE h) { return ::FindResourceA(h, lpszName, lpszType) != NULL; });
+  HINSTANCE hInst = SearchChain([&](HINSTANCE h) { return ::FindResourceA(h, lpszName, lpszType) != NULL; });
   return hInst != NULL ? hInst : AfxGetResourceHandle();
 }
 
@@ -290,8 +294,8 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
   AFX_THREAD_STATE* pState = AfxGetThreadState();
   HINSTANCE hInst = AfxGetInstanceHandle();
   LPSTR lpszName = pState->m_szClassName;
-  snprintf(lpszName, sizeof(pState->m_szClassName), "Afx:%p:%x:%p:%p:%p", (void*)hInst, nClassStyle,
-           (void*)hCursor, (void*)hbrBackground, (void*)hIcon);
+  snprintf(lpszName, sizeof(pState->m_szClassName), "Afx:%p:%x:%p:%p:%p", (void*)hInst, nClassStyle, (void*)hCursor,
+           (void*)hbrBackground, (void*)hIcon);
   WNDCLASSA wc;
   if (::GetClassInfoA(hInst, lpszName, &wc)) return lpszName;
   memset(&wc, 0, sizeof(wc));

@@ -93,9 +93,9 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_A
     return FALSE;
   }
   unsigned nThreadID = 0;
-  m_hThread = (HANDLE)_beginthreadex(lpSecurityAttrs, nStackSize, &AfxThreadEntry, &startup,
-                                     (dwCreateFlags | CREATE_SUSPENDED) & (CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION),
-                                     &nThreadID);
+  m_hThread = (HANDLE)_beginthreadex(
+      lpSecurityAttrs, nStackSize, &AfxThreadEntry, &startup,
+      (dwCreateFlags | CREATE_SUSPENDED) & (CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION), &nThreadID);
   if (m_hThread == NULL) {
     ::CloseHandle(startup.hEvent);
     ::CloseHandle(startup.hEvent2);

@@ -49,40 +49,39 @@ LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam) {
 // The control that a parent's message is about, for reflection; NULL if none.
 HWND ChildOfMessage(HWND hWndParent, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-  case WM_DRAWITEM: {
-    LPDRAWITEMSTRUCT p = (LPDRAWITEMSTRUCT)lParam;
-    return p->CtlType == ODT_MENU ? NULL : p->hwndItem;
-  }
-  case WM_MEASUREITEM: {
-    LPMEASUREITEMSTRUCT p = (LPMEASUREITEMSTRUCT)lParam;
-    return p->CtlType == ODT_MENU ? NULL : ::GetDlgItem(hWndParent, p->CtlID);
-  }
-  case WM_COMPAREITEM:
-    return ((LPCOMPAREITEMSTRUCT)lParam)->hwndItem;
-  case WM_DELETEITEM:
-    return ((LPDELETEITEMSTRUCT)lParam)->hwndItem;
-  case WM_CTLCOLORMSGBOX:
-  case WM_CTLCOLOREDIT:
-  case WM_CTLCOLORLISTBOX:
-  case WM_CTLCOLORBTN:
-  case WM_CTLCOLORDLG:
-  case WM_CTLCOLORSCROLLBAR:
-  case WM_CTLCOLORSTATIC:
-  case WM_HSCROLL:
-  case WM_VSCROLL:
-  case WM_VKEYTOITEM:
-  case WM_CHARTOITEM:
-    return (HWND)lParam;
-  case WM_PARENTNOTIFY:
-    if (LOWORD(wParam) == WM_CREATE || LOWORD(wParam) == WM_DESTROY) return (HWND)lParam;
-    return NULL;
+    case WM_DRAWITEM: {
+      LPDRAWITEMSTRUCT p = (LPDRAWITEMSTRUCT)lParam;
+      return p->CtlType == ODT_MENU ? NULL : p->hwndItem;
+    }
+    case WM_MEASUREITEM: {
+      LPMEASUREITEMSTRUCT p = (LPMEASUREITEMSTRUCT)lParam;
+      return p->CtlType == ODT_MENU ? NULL : ::GetDlgItem(hWndParent, p->CtlID);
+    }
+    case WM_COMPAREITEM:
+      return ((LPCOMPAREITEMSTRUCT)lParam)->hwndItem;
+    case WM_DELETEITEM:
+      return ((LPDELETEITEMSTRUCT)lParam)->hwndItem;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+      return (HWND)lParam;
+    case WM_PARENTNOTIFY:
+      if (LOWORD(wParam) == WM_CREATE || LOWORD(wParam) == WM_DESTROY) return (HWND)lParam;
+      return NULL;
   }
   return NULL;
 }
 
 // Gives the permanent CWnd of hWndChild the chance to handle its parent's message.
-BOOL SendChildNotify(HWND hWndParent, HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam,
-                     LRESULT* pResult) {
+BOOL SendChildNotify(HWND hWndParent, HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (hWndChild == NULL || hWndChild == hWndParent) return FALSE;
   CWnd* pChild = CWnd::FromHandlePermanent(hWndChild);
   if (pChild == NULL) return FALSE;
@@ -273,7 +272,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     PostNcDestroy();
     return FALSE;
   }
-  qownd::ComCtl();  // the control classes, before the first window
+  qownd::ComCtl(); // the control classes, before the first window
   AfxHookWindowCreate(this);
   HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                 cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
@@ -386,97 +385,97 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     UINT_PTR nSig = lpEntry->nMessage == 0xC000 ? (UINT_PTR)AfxSig_lwl : lpEntry->nSig;
     CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     switch (nSig) {
-    case AfxSig_is:
-      lResult = (this->*mmf.pfn_is)((LPCREATESTRUCT)lParam);
-      break;
-    case AfxSig_vv:
-      (this->*mmf.pfn_vv)();
-      break;
-    case AfxSig_bv:
-      lResult = (this->*mmf.pfn_bv)();
-      break;
-    case AfxSig_wv:
-      lResult = (this->*mmf.pfn_wv)();
-      break;
-    case AfxSig_bD:
-      lResult = (this->*mmf.pfn_bD)(CDC::FromHandle((HDC)wParam));
-      break;
-    case AfxSig_vwii:
-      (this->*mmf.pfn_vwii)((UINT)wParam, (short)LOWORD(lParam), (short)HIWORD(lParam));
-      break;
-    case AfxSig_vii:
-      (this->*mmf.pfn_vii)((short)LOWORD(lParam), (short)HIWORD(lParam));
-      break;
-    case AfxSig_vw:
-      (this->*mmf.pfn_vw)((UINT)wParam);
-      break;
-    case AfxSig_vbw:
-      (this->*mmf.pfn_vbw)((BOOL)wParam, (UINT)lParam);
-      break;
-    case AfxSig_vW:
-      (this->*mmf.pfn_vW)(CWnd::FromHandle((HWND)wParam));
-      break;
-    case AfxSig_vwp:
-      (this->*mmf.pfn_vwp)((UINT)wParam, point);
-      break;
-    case AfxSig_bwsp:
-      lResult = (this->*mmf.pfn_bwsp)(LOWORD(wParam), (short)HIWORD(wParam), point);
-      break;
-    case AfxSig_vWp:
-      (this->*mmf.pfn_vWp)(CWnd::FromHandle((HWND)wParam), point);
-      break;
-    case AfxSig_vwww:
-      (this->*mmf.pfn_vwww)((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
-      break;
-    case AfxSig_vww:
-      (this->*mmf.pfn_vww)(LOWORD(wParam), HIWORD(wParam));
-      break;
-    case AfxSig_bWww:
-      lResult = (this->*mmf.pfn_bWww)(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
-      break;
-    case AfxSig_wp:
-      lResult = (this->*mmf.pfn_wp)(point);
-      break;
-    case AfxSig_vwwW:
-      (this->*mmf.pfn_vwwW)(LOWORD(wParam), HIWORD(wParam), (CScrollBar*)CWnd::FromHandle((HWND)lParam));
-      break;
-    case AfxSig_vOWNER:
-      (this->*mmf.pfn_vOWNER)((int)wParam, (void*)lParam);
-      lResult = TRUE;
-      break;
-    case AfxSig_hDWw:
-      lResult = (LRESULT)(this->*mmf.pfn_hDWw)(CDC::FromHandle((HDC)wParam), CWnd::FromHandle((HWND)lParam),
-                                                message - WM_CTLCOLORMSGBOX);
-      break;
-    case AfxSig_hDw: {
-      AFX_CTLCOLOR* pCtl = (AFX_CTLCOLOR*)lParam;
-      HBRUSH hbr = (this->*mmf.pfn_hDw)(CDC::FromHandle(pCtl->hDC), pCtl->nCtlType);
-      if (hbr == NULL) return FALSE; // the parent decides
-      lResult = (LRESULT)hbr;
-      break;
-    }
-    case AfxSig_vwWb:
-      (this->*mmf.pfn_vwWb)(LOWORD(wParam), CWnd::FromHandle((HWND)lParam), (BOOL)HIWORD(wParam));
-      break;
-    case AfxSig_vbh:
-      (this->*mmf.pfn_vbh)((BOOL)wParam, (DWORD)lParam);
-      break;
-    case AfxSig_vwl:
-      (this->*mmf.pfn_vwl)((UINT)wParam, lParam);
-      break;
-    case AfxSig_vs:
-      (this->*mmf.pfn_vs)((void*)lParam);
-      lResult = TRUE;
-      break;
-    case AfxSig_vHDROP:
-      (this->*mmf.pfn_vHDROP)((HDROP)wParam);
-      break;
-    case AfxSig_lwl:
-      lResult = (this->*mmf.pfn_lwl)(wParam, lParam);
-      break;
-    default:
-      ASSERT(FALSE); // a command entry filed under a window message
-      return FALSE;
+      case AfxSig_is:
+        lResult = (this->*mmf.pfn_is)((LPCREATESTRUCT)lParam);
+        break;
+      case AfxSig_vv:
+        (this->*mmf.pfn_vv)();
+        break;
+      case AfxSig_bv:
+        lResult = (this->*mmf.pfn_bv)();
+        break;
+      case AfxSig_wv:
+        lResult = (this->*mmf.pfn_wv)();
+        break;
+      case AfxSig_bD:
+        lResult = (this->*mmf.pfn_bD)(CDC::FromHandle((HDC)wParam));
+        break;
+      case AfxSig_vwii:
+        (this->*mmf.pfn_vwii)((UINT)wParam, (short)LOWORD(lParam), (short)HIWORD(lParam));
+        break;
+      case AfxSig_vii:
+        (this->*mmf.pfn_vii)((short)LOWORD(lParam), (short)HIWORD(lParam));
+        break;
+      case AfxSig_vw:
+        (this->*mmf.pfn_vw)((UINT)wParam);
+        break;
+      case AfxSig_vbw:
+        (this->*mmf.pfn_vbw)((BOOL)wParam, (UINT)lParam);
+        break;
+      case AfxSig_vW:
+        (this->*mmf.pfn_vW)(CWnd::FromHandle((HWND)wParam));
+        break;
+      case AfxSig_vwp:
+        (this->*mmf.pfn_vwp)((UINT)wParam, point);
+        break;
+      case AfxSig_bwsp:
+        lResult = (this->*mmf.pfn_bwsp)(LOWORD(wParam), (short)HIWORD(wParam), point);
+        break;
+      case AfxSig_vWp:
+        (this->*mmf.pfn_vWp)(CWnd::FromHandle((HWND)wParam), point);
+        break;
+      case AfxSig_vwww:
+        (this->*mmf.pfn_vwww)((UINT)wParam, LOWORD(lParam), HIWORD(lParam));
+        break;
+      case AfxSig_vww:
+        (this->*mmf.pfn_vww)(LOWORD(wParam), HIWORD(wParam));
+        break;
+      case AfxSig_bWww:
+        lResult = (this->*mmf.pfn_bWww)(CWnd::FromHandle((HWND)wParam), LOWORD(lParam), HIWORD(lParam));
+        break;
+      case AfxSig_wp:
+        lResult = (this->*mmf.pfn_wp)(point);
+        break;
+      case AfxSig_vwwW:
+        (this->*mmf.pfn_vwwW)(LOWORD(wParam), HIWORD(wParam), (CScrollBar*)CWnd::FromHandle((HWND)lParam));
+        break;
+      case AfxSig_vOWNER:
+        (this->*mmf.pfn_vOWNER)((int)wParam, (void*)lParam);
+        lResult = TRUE;
+        break;
+      case AfxSig_hDWw:
+        lResult = (LRESULT)(this->*mmf.pfn_hDWw)(CDC::FromHandle((HDC)wParam), CWnd::FromHandle((HWND)lParam),
+                                                 message - WM_CTLCOLORMSGBOX);
+        break;
+      case AfxSig_hDw: {
+        AFX_CTLCOLOR* pCtl = (AFX_CTLCOLOR*)lParam;
+        HBRUSH hbr = (this->*mmf.pfn_hDw)(CDC::FromHandle(pCtl->hDC), pCtl->nCtlType);
+        if (hbr == NULL) return FALSE; // the parent decides
+        lResult = (LRESULT)hbr;
+        break;
+      }
+      case AfxSig_vwWb:
+        (this->*mmf.pfn_vwWb)(LOWORD(wParam), CWnd::FromHandle((HWND)lParam), (BOOL)HIWORD(wParam));
+        break;
+      case AfxSig_vbh:
+        (this->*mmf.pfn_vbh)((BOOL)wParam, (DWORD)lParam);
+        break;
+      case AfxSig_vwl:
+        (this->*mmf.pfn_vwl)((UINT)wParam, lParam);
+        break;
+      case AfxSig_vs:
+        (this->*mmf.pfn_vs)((void*)lParam);
+        lResult = TRUE;
+        break;
+      case AfxSig_vHDROP:
+        (this->*mmf.pfn_vHDROP)((HDROP)wParam);
+        break;
+      case AfxSig_lwl:
+        lResult = (this->*mmf.pfn_lwl)(wParam, lParam);
+        break;
+      default:
+        ASSERT(FALSE); // a command entry filed under a window message
+        return FALSE;
     }
   }
   if (pResult != NULL) *pResult = lResult;
@@ -526,32 +525,32 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   switch (message) {
-  case WM_HSCROLL:
-  case WM_VSCROLL:
-  case WM_PARENTNOTIFY:
-  case WM_DRAWITEM:
-  case WM_MEASUREITEM:
-  case WM_DELETEITEM:
-  case WM_VKEYTOITEM:
-  case WM_CHARTOITEM:
-  case WM_COMPAREITEM:
-    return CWnd::OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
-  case WM_COMMAND: {
-    int nCode = HIWORD(wParam);
-    if (CWnd::OnCmdMsg(0, MAKELONG(nCode, WM_REFLECT_BASE + WM_COMMAND), NULL, NULL)) {
-      if (pResult != NULL) *pResult = 1;
-      return TRUE;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_PARENTNOTIFY:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_COMPAREITEM:
+      return CWnd::OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, pResult);
+    case WM_COMMAND: {
+      int nCode = HIWORD(wParam);
+      if (CWnd::OnCmdMsg(0, MAKELONG(nCode, WM_REFLECT_BASE + WM_COMMAND), NULL, NULL)) {
+        if (pResult != NULL) *pResult = 1;
+        return TRUE;
+      }
+      return FALSE;
     }
-    return FALSE;
-  }
-  case WM_NOTIFY: {
-    NMHDR* pNMHDR = (NMHDR*)lParam;
-    LRESULT lDummy = 0;
-    AFX_NOTIFY notify;
-    notify.pResult = pResult != NULL ? pResult : &lDummy;
-    notify.pNMHDR = pNMHDR;
-    return CWnd::OnCmdMsg(0, MAKELONG(pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), &notify, NULL);
-  }
+    case WM_NOTIFY: {
+      NMHDR* pNMHDR = (NMHDR*)lParam;
+      LRESULT lDummy = 0;
+      AFX_NOTIFY notify;
+      notify.pResult = pResult != NULL ? pResult : &lDummy;
+      notify.pNMHDR = pNMHDR;
+      return CWnd::OnCmdMsg(0, MAKELONG(pNMHDR->code, WM_REFLECT_BASE + WM_NOTIFY), &notify, NULL);
+    }
   }
   if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
     AFX_CTLCOLOR ctl;

@@ -223,8 +223,7 @@ CWnd* CWnd::GetTopLevelParent() const {
   if (m_hWnd == NULL) return NULL;
   HWND hWnd = m_hWnd;
   HWND hWndParent;
-  while ((::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) && (hWndParent = ::GetParent(hWnd)) != NULL)
-    hWnd = hWndParent;
+  while ((::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD) && (hWndParent = ::GetParent(hWnd)) != NULL) hWnd = hWndParent;
   return CWnd::FromHandle(hWnd);
 }
 CWnd* CWnd::GetWindow(UINT nCmd) const { return CWnd::FromHandle(::GetWindow(m_hWnd, nCmd)); }

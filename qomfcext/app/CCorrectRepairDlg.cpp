@@ -6,10 +6,7 @@
 BEGIN_MESSAGE_MAP(CCorrectRepairDlg, CDialog)
 END_MESSAGE_MAP()
 
-CCorrectRepairDlg::CCorrectRepairDlg(CWnd* pParent)
-    : CDialog(IDD, pParent)
-{
-}
+CCorrectRepairDlg::CCorrectRepairDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
 
 CCorrectRepairDlg::~CCorrectRepairDlg() {}
 

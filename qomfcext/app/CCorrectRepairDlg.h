@@ -17,7 +17,7 @@ public:
     explicit CCorrectRepairDlg(CWnd* pParent = NULL);
     virtual ~CCorrectRepairDlg();
 
-    CString m_strRecord;   // edit 4120
+    CString m_strRecord; // edit 4120
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);

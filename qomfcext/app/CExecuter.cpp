@@ -92,31 +92,20 @@ BEGIN_MESSAGE_MAP(CExecuter, CWinThread)
 END_MESSAGE_MAP()
 
 CExecuter::CExecuter()
-    : m_bProcess(true)
-    , m_lUserValue(0)
-    , m_pTargetThread(NULL)
-    , m_nLaunchResult(0)
-    , m_nEntryResult(0)
-    , m_nCompletionMsg(0)
+    : m_bProcess(true), m_lUserValue(0), m_pTargetThread(NULL), m_nLaunchResult(0), m_nEntryResult(0),
+      m_nCompletionMsg(0)
 {
     m_bAutoDelete = TRUE;
 }
 
 CExecuter::CExecuter(bool bProcess, CWinThread* pTargetThread, UINT nCompletionMsg, long lUserValue)
-    : m_bProcess(bProcess)
-    , m_lUserValue(lUserValue)
-    , m_pTargetThread(pTargetThread)
-    , m_nLaunchResult(0)
-    , m_nEntryResult(0)
-    , m_nCompletionMsg(nCompletionMsg)
+    : m_bProcess(bProcess), m_lUserValue(lUserValue), m_pTargetThread(pTargetThread), m_nLaunchResult(0),
+      m_nEntryResult(0), m_nCompletionMsg(nCompletionMsg)
 {
     m_bAutoDelete = TRUE;
 }
 
-CExecuter::~CExecuter()
-{
-    m_arrArgs.RemoveAll();
-}
+CExecuter::~CExecuter() { m_arrArgs.RemoveAll(); }
 
 bool CExecuter::SetArguments(CQoArray<CQoString, CQoString&>& args)
 {

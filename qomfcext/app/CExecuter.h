@@ -36,12 +36,7 @@ class QOMFCEXT_API CExecuter : public CWinThread
 
 public:
     // The codes that the executer reports in wParam besides QoMain's result.
-    enum {
-        errModuleNotLoaded = -1,
-        errNoEntryOrNoProcess = -2,
-        errWaitFailed = -3,
-        errEntryException = -4
-    };
+    enum { errModuleNotLoaded = -1, errNoEntryOrNoProcess = -2, errWaitFailed = -3, errEntryException = -4 };
 
     CExecuter(bool bProcess, CWinThread* pTargetThread, UINT nCompletionMsg, long lUserValue);
 
@@ -70,7 +65,7 @@ private:
     bool m_bProcess;
     long m_lUserValue;
     CQoArray<CQoString, CQoString&> m_arrArgs;
-    CWinThread* m_pTargetThread;   // not owned
+    CWinThread* m_pTargetThread; // not owned
     int m_nLaunchResult;
     int m_nEntryResult;
     UINT m_nCompletionMsg;

@@ -5,17 +5,11 @@ IMPLEMENT_DYNAMIC(CModelessDialog, CDialog)
 BEGIN_MESSAGE_MAP(CModelessDialog, CDialog)
 END_MESSAGE_MAP()
 
-CModelessDialog::CModelessDialog(UINT nIDTemplate, CWnd* pParent)
-    : CDialog(nIDTemplate, pParent)
-{
-}
+CModelessDialog::CModelessDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 
 CModelessDialog::~CModelessDialog() {}
 
-void CModelessDialog::DoDataExchange(CDataExchange* pDX)
-{
-    CDialog::DoDataExchange(pDX);
-}
+void CModelessDialog::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
 
 BOOL CModelessDialog::PreTranslateMessage(MSG* pMsg)
 {

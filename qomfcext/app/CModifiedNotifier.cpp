@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-CModifiedNotifier::CModifiedNotifier(int nNotifierId)
-    : m_nNotifierId(nNotifierId)
-{
-}
+CModifiedNotifier::CModifiedNotifier(int nNotifierId) : m_nNotifierId(nNotifierId) {}
 
 // The listeners belong to others: they are neither called nor told here.
 CModifiedNotifier::~CModifiedNotifier() {}

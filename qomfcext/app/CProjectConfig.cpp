@@ -12,12 +12,11 @@ void EndWithBackslash(CString& str)
         str += '\\';
 }
 
-}  // namespace
+} // namespace
 
 CProjectConfig::CProjectConfig(const char* pszDirectory, const char* pszName, const char* pszFileName)
     : m_strName(Safe(pszName)), m_strFileName(Safe(pszFileName)), m_strDirectory(Safe(pszDirectory))
-{
-}
+{}
 
 CProjectConfig::~CProjectConfig() {}
 

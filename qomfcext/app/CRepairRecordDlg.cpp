@@ -19,12 +19,9 @@ CString WithoutTrailingBreaks(const CString& str)
     return copy;
 }
 
-}  // namespace
+} // namespace
 
-CRepairRecordDlg::CRepairRecordDlg(CWnd* pParent)
-    : CDialog(IDD, pParent), m_bIgnore(false), m_nPos(0), m_nLength(0)
-{
-}
+CRepairRecordDlg::CRepairRecordDlg(CWnd* pParent) : CDialog(IDD, pParent), m_bIgnore(false), m_nPos(0), m_nLength(0) {}
 
 CRepairRecordDlg::~CRepairRecordDlg() {}
 

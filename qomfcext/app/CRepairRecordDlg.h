@@ -59,13 +59,13 @@ private:
     bool MayClose(bool bTakeOver);
 
     CSpinButtonCtrl m_spin;
-    CString m_strData;         // read-only edit 4121: the data after the split
-    CString m_strCorrection;   // edit 4120: the record
+    CString m_strData;       // read-only edit 4121: the data after the split
+    CString m_strCorrection; // edit 4120: the record
     bool m_bIgnore;
-    CString m_strWhole;        // the whole data handed in
-    int m_nPos;                // characters of the whole data that form the record
+    CString m_strWhole; // the whole data handed in
+    int m_nPos;         // characters of the whole data that form the record
     int m_nLength;
-    CString m_strReference;    // the record as the split last made it
+    CString m_strReference; // the record as the split last made it
 };
 
 // The repair hook for CQoInterActive::SetRepairRecord. The file name is not

@@ -15,12 +15,7 @@ BEGIN_MESSAGE_MAP(CSingleWinApp, CWinApp)
     ON_REGISTERED_THREAD_MESSAGE(g_nMsgActivate, OnActivate)
 END_MESSAGE_MAP()
 
-CSingleWinApp::CSingleWinApp()
-    : CWinApp(NULL)
-    , m_pWatcherThread(NULL)
-    , m_hWatcherThread(NULL)
-{
-}
+CSingleWinApp::CSingleWinApp() : CWinApp(NULL), m_pWatcherThread(NULL), m_hWatcherThread(NULL) {}
 
 CSingleWinApp::~CSingleWinApp()
 {
@@ -37,16 +32,13 @@ CSingleWinApp::~CSingleWinApp()
     }
 }
 
-UINT CSingleWinApp::MsgActivate() const
-{
-    return g_nMsgActivate;
-}
+UINT CSingleWinApp::MsgActivate() const { return g_nMsgActivate; }
 
 BOOL CSingleWinApp::InitInstance()
 {
     ASSERT(!m_pActivateEvent); // once per application object
     LPCTSTR lpszName = AfxGetAppName();
-    m_pActivateEvent.reset(new CEvent(FALSE, FALSE, lpszName));   // the last call before GetLastError
+    m_pActivateEvent.reset(new CEvent(FALSE, FALSE, lpszName)); // the last call before GetLastError
     if (::GetLastError() != ERROR_ALREADY_EXISTS) {
         m_pStopEvent = std::make_unique<CEvent>(FALSE, FALSE);
         // Started suspended for a moment: the duplicate of its handle must
@@ -66,15 +58,9 @@ BOOL CSingleWinApp::InitInstance()
     return FALSE;
 }
 
-int CSingleWinApp::Run()
-{
-    return CWinApp::Run();
-}
+int CSingleWinApp::Run() { return CWinApp::Run(); }
 
-int CSingleWinApp::ExitInstance()
-{
-    return CWinApp::ExitInstance();
-}
+int CSingleWinApp::ExitInstance() { return CWinApp::ExitInstance(); }
 
 void CSingleWinApp::OnActivatedBySecondApp() {}
 

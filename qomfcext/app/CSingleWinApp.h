@@ -60,8 +60,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CWinThread* m_pWatcherThread;  // deletes itself when its thread ends
-    std::unique_ptr<CEvent> m_pStopEvent;       // only in the first instance
+    CWinThread* m_pWatcherThread;         // deletes itself when its thread ends
+    std::unique_ptr<CEvent> m_pStopEvent; // only in the first instance
     std::unique_ptr<CEvent> m_pActivateEvent;
-    HANDLE m_hWatcherThread;       // our own handle of the watcher's thread
+    HANDLE m_hWatcherThread; // our own handle of the watcher's thread
 };

@@ -30,7 +30,4 @@ BOOL CSingleWinAppActivationWatcher::InitInstance()
     }
 }
 
-int CSingleWinAppActivationWatcher::ExitInstance()
-{
-    return CWinThread::ExitInstance();
-}
+int CSingleWinAppActivationWatcher::ExitInstance() { return CWinThread::ExitInstance(); }

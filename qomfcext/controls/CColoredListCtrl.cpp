@@ -4,11 +4,11 @@
 
 namespace {
 const int kMinColumnWidth = 50;
-const int kMeasuredRows = 300;   // enough to judge a column, cheap on any file
+const int kMeasuredRows = 300; // enough to judge a column, cheap on any file
 const int kCellRightGap = 4;
 const int kSeparatorHeight = 2;
 const UINT kCellFormat = DT_END_ELLIPSIS | DT_SINGLELINE | DT_BOTTOM | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP;
-}
+} // namespace
 
 BEGIN_MESSAGE_MAP(CColoredListCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemchanged)
@@ -16,53 +16,32 @@ BEGIN_MESSAGE_MAP(CColoredListCtrl, CListCtrl)
 END_MESSAGE_MAP()
 
 CColoredListCtrl::CColoredListCtrl()
-    : m_bFontPrepared(false),
-      m_bDontShowSelected(false),
-      m_nHeaderLines(0),
-      m_header(this)
-{
-}
+    : m_bFontPrepared(false), m_bDontShowSelected(false), m_nHeaderLines(0), m_header(this)
+{}
 
-CColoredListCtrl::~CColoredListCtrl()
-{
-}
+CColoredListCtrl::~CColoredListCtrl() {}
 
-bool CColoredListCtrl::ItemChanging()
-{
-    return true;
-}
+bool CColoredListCtrl::ItemChanging() { return true; }
 
-void CColoredListCtrl::ItemChanged()
-{
-}
+void CColoredListCtrl::ItemChanged() {}
 
 void CColoredListCtrl::Init()
 {
     ASSERT(::IsWindow(m_hWnd));
-    if (m_header.m_hWnd != NULL) return;  // a second Init would subclass the window twice
+    if (m_header.m_hWnd != NULL)
+        return; // a second Init would subclass the window twice
     HWND hHeader = ::GetDlgItem(m_hWnd, 0);
-    if (hHeader != NULL) m_header.SubclassWindow(hHeader);
+    if (hHeader != NULL)
+        m_header.SubclassWindow(hHeader);
 }
 
-void CColoredListCtrl::SetDontShowSelected(bool bDontShow)
-{
-    m_bDontShowSelected = bDontShow;
-}
+void CColoredListCtrl::SetDontShowSelected(bool bDontShow) { m_bDontShowSelected = bDontShow; }
 
-void CColoredListCtrl::SetHeaderLines(int nLines)
-{
-    m_nHeaderLines = nLines;
-}
+void CColoredListCtrl::SetHeaderLines(int nLines) { m_nHeaderLines = nLines; }
 
-void CColoredListCtrl::AddListener(CColoredListCtrlListener* pListener)
-{
-    m_listeners.insert(pListener);
-}
+void CColoredListCtrl::AddListener(CColoredListCtrlListener* pListener) { m_listeners.insert(pListener); }
 
-void CColoredListCtrl::RemoveListener(CColoredListCtrlListener* pListener)
-{
-    m_listeners.erase(pListener);
-}
+void CColoredListCtrl::RemoveListener(CColoredListCtrlListener* pListener) { m_listeners.erase(pListener); }
 
 void CColoredListCtrl::OnItemchanged(NMHDR*, LRESULT* pResult)
 {
@@ -70,23 +49,23 @@ void CColoredListCtrl::OnItemchanged(NMHDR*, LRESULT* pResult)
     *pResult = 0;
 }
 
-void CColoredListCtrl::OnItemchanging(NMHDR*, LRESULT* pResult)
-{
-    *pResult = ItemChanging() ? 0 : 1;
-}
+void CColoredListCtrl::OnItemchanging(NMHDR*, LRESULT* pResult) { *pResult = ItemChanging() ? 0 : 1; }
 
 // The bold variant is made from whatever font the list paints with, once: trying
 // again on every row would cost a font per paint when creation fails.
 void CColoredListCtrl::PrepareBoldFont(CDC* pDC)
 {
-    if (m_bFontPrepared) return;
+    if (m_bFontPrepared)
+        return;
     m_bFontPrepared = true;
     CFont* pFont = pDC->GetCurrentFont();
-    if (pFont == NULL) return;
+    if (pFont == NULL)
+        return;
     LOGFONT lf;
-    if (pFont->GetLogFont(&lf) == 0) return;
+    if (pFont->GetLogFont(&lf) == 0)
+        return;
     lf.lfWeight = FW_BOLD;
-    m_boldFont.CreateFontIndirect(&lf);   // on failure the rows stay in the list's font
+    m_boldFont.CreateFontIndirect(&lf); // on failure the rows stay in the list's font
 }
 
 // A listener may remove itself (or another) while it is told; the copy keeps the
@@ -96,7 +75,8 @@ void CColoredListCtrl::NoticeOrderChange(const std::vector<int>& order)
     if (!m_lastOrder.empty() && m_lastOrder.size() == order.size() && m_lastOrder != order) {
         const std::vector<CColoredListCtrlListener*> listeners(m_listeners.begin(), m_listeners.end());
         for (CColoredListCtrlListener* pListener : listeners) {
-            if (m_listeners.count(pListener) != 0) pListener->ColoredListCtrlOrderChanged();
+            if (m_listeners.count(pListener) != 0)
+                pListener->ColoredListCtrlOrderChanged();
         }
     }
     m_lastOrder = order;
@@ -109,8 +89,10 @@ int CColoredListCtrl::FirstCellLeft(int item, const std::vector<int>& order, CRe
     rcLabel.SetRectEmpty();
     GetItemRect(item, &rcLabel, LVIR_LABEL);
     int x = rcLabel.left;
-    for (size_t p = 0; p < order.size() && order[p] != 0; ++p) x -= GetColumnWidth(order[p]);
-    if (x < 0) x = 0;
+    for (size_t p = 0; p < order.size() && order[p] != 0; ++p)
+        x -= GetColumnWidth(order[p]);
+    if (x < 0)
+        x = 0;
     CHeaderCtrl* pHeader = GetHeaderCtrl();
     if (!order.empty() && pHeader != NULL) {
         CRect rcFirst;
@@ -151,9 +133,11 @@ void CColoredListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const int item = static_cast<int>(lpDrawItemStruct->itemID);
     const UINT state = lpDrawItemStruct->itemState;
     const bool selected = !m_bDontShowSelected && (state & ODS_SELECTED) != 0;
-    if (lpDrawItemStruct->hDC == NULL) return;
+    if (lpDrawItemStruct->hDC == NULL)
+        return;
     CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
-    if (pDC == NULL) return;
+    if (pDC == NULL)
+        return;
 
     PrepareBoldFont(pDC);
     const COLORREF oldText = pDC->GetTextColor();
@@ -166,7 +150,8 @@ void CColoredListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         background = GetBkColor();
     else
         background = ::GetSysColor(COLOR_BTNFACE);
-    if (m_nHeaderLines > 0 && item < m_nHeaderLines) background = ::GetSysColor(COLOR_BTNFACE);
+    if (m_nHeaderLines > 0 && item < m_nHeaderLines)
+        background = ::GetSysColor(COLOR_BTNFACE);
     const CRect rcItem(lpDrawItemStruct->rcItem);
     pDC->FillSolidRect(&rcItem, background);
     // Opaque texts must sit on the row's own colour, not on whatever the list left
@@ -176,7 +161,8 @@ void CColoredListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CHeaderCtrl* pHeader = GetHeaderCtrl();
     const int columns = pHeader != NULL ? pHeader->GetItemCount() : 0;
     std::vector<int> order(columns > 0 ? columns : 0);
-    if (!order.empty()) GetColumnOrderArray(order.data(), columns);
+    if (!order.empty())
+        GetColumnOrderArray(order.data(), columns);
     NoticeOrderChange(order);
 
     CRect rcLabel;
@@ -192,7 +178,8 @@ void CColoredListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         PaintCells(pDC, item, selected, order, x, rcLabel);
     }
 
-    if (!m_bDontShowSelected && (state & ODS_FOCUS) != 0) pDC->DrawFocusRect(&rcItem);
+    if (!m_bDontShowSelected && (state & ODS_FOCUS) != 0)
+        pDC->DrawFocusRect(&rcItem);
     pDC->SetTextColor(oldText);
     pDC->SetBkColor(oldBack);
     pDC->SetBkMode(oldMode);
@@ -204,9 +191,11 @@ int CColoredListCtrl::GetMaxColumnWidth(int column)
 {
     CHeaderCtrl* pHeader = GetHeaderCtrl();
     const int columns = pHeader != NULL ? pHeader->GetItemCount() : 0;
-    if (column < 0 || column >= columns) return kMinColumnWidth;
+    if (column < 0 || column >= columns)
+        return kMinColumnWidth;
     CDC* pDC = GetDC();
-    if (pDC == NULL) return kMinColumnWidth;
+    if (pDC == NULL)
+        return kMinColumnWidth;
 
     int widest = 0;
     {
@@ -217,10 +206,12 @@ int CColoredListCtrl::GetMaxColumnWidth(int column)
             CString text;
             DWORD clr = 0, clrSelected = 0;
             bool bold = false;
-            if (GetColoredItem(row, column, text, clr, clrSelected, bold) == 0) continue;
+            if (GetColoredItem(row, column, text, clr, clrSelected, bold) == 0)
+                continue;
             CRect rc(0, 0, 0, 0);
             pDC->DrawText(text, &rc, DT_CALCRECT | DT_SINGLELINE);
-            if (rc.Width() > widest) widest = rc.Width();
+            if (rc.Width() > widest)
+                widest = rc.Width();
         }
     }
     ReleaseDC(pDC);

@@ -41,8 +41,7 @@ public:
     // Virtual functions a subclass overrides
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     // Nonzero if the row holds data. `col` is a column index, not a display position.
-    virtual int GetColoredItem(int row, int col, CString& text, DWORD& clrText, DWORD& clrSelectedText,
-                               bool& bold) = 0;
+    virtual int GetColoredItem(int row, int col, CString& text, DWORD& clrText, DWORD& clrSelectedText, bool& bold) = 0;
     // Asked before any item's state changes (selection, focus); false forbids the change.
     virtual bool ItemChanging();
     virtual void ItemChanged();
@@ -70,11 +69,10 @@ private:
     void PrepareBoldFont(CDC* pDC);
     void NoticeOrderChange(const std::vector<int>& order);
     int FirstCellLeft(int item, const std::vector<int>& order, CRect& rcLabel);
-    void PaintCells(CDC* pDC, int item, bool selected, const std::vector<int>& order, int x,
-                    const CRect& rcLabel);
+    void PaintCells(CDC* pDC, int item, bool selected, const std::vector<int>& order, int x, const CRect& rcLabel);
 
     bool m_bFontPrepared;
-    CFont m_boldFont;          // made once from the list's font; no handle when that failed
+    CFont m_boldFont; // made once from the list's font; no handle when that failed
     bool m_bDontShowSelected;
     int m_nHeaderLines;
     std::vector<int> m_lastOrder;

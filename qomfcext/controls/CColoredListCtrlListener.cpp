@@ -2,6 +2,4 @@
 
 #include "CColoredListCtrlListener.h"
 
-void CColoredListCtrlListener::ColoredListCtrlOrderChanged()
-{
-}
+void CColoredListCtrlListener::ColoredListCtrlOrderChanged() {}

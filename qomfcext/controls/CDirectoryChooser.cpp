@@ -9,11 +9,9 @@ BEGIN_MESSAGE_MAP(CDirectoryChooser, CDialog)
 END_MESSAGE_MAP()
 
 CDirectoryChooser::CDirectoryChooser(const char* lpszText, CWnd* pParent, const char* lpszStartDir)
-    : CDialog(IDD, pParent),
-      m_strText(lpszText != NULL ? lpszText : ""),
+    : CDialog(IDD, pParent), m_strText(lpszText != NULL ? lpszText : ""),
       m_strDirectory(lpszStartDir != NULL ? lpszStartDir : "")
-{
-}
+{}
 
 CDirectoryChooser::~CDirectoryChooser() {}
 

@@ -32,7 +32,7 @@ protected:
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
-    CDirectoryTreeCtrl m_tree;  // 4000
-    CString m_strText;          // 4001
-    CString m_strDirectory;     // the start directory, then the chosen one
+    CDirectoryTreeCtrl m_tree; // 4000
+    CString m_strText;         // 4001
+    CString m_strDirectory;    // the start directory, then the chosen one
 };

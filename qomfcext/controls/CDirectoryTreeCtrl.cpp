@@ -32,7 +32,7 @@ HICON LoadSmallIcon(UINT nId)
     return static_cast<HICON>(::LoadImageA(hInst, MAKEINTRESOURCE(nId), IMAGE_ICON, 16, 16, 0));
 }
 
-}  // namespace
+} // namespace
 
 HTREEITEM CDirectoryTreeCtrl::InsertWithButton(HTREEITEM hParent, const char* lpszText, int nImage)
 {
@@ -44,7 +44,7 @@ HTREEITEM CDirectoryTreeCtrl::InsertWithButton(HTREEITEM hParent, const char* lp
     tvis.item.pszText = const_cast<char*>(lpszText);
     tvis.item.iImage = nImage;
     tvis.item.iSelectedImage = nImage;
-    tvis.item.cChildren = 1;  // a button until the folder has been read
+    tvis.item.cChildren = 1; // a button until the folder has been read
     return InsertItem(&tvis);
 }
 
@@ -54,8 +54,9 @@ CDirectoryTreeCtrl::CDirectoryTreeCtrl()
     const UINT icons[] = {IDI_DRIVE_REMOVABLE, IDI_DRIVE_FIXED, IDI_DRIVE_CDROM, IDI_DRIVE_REMOTE, IDI_FOLDER};
     for (UINT nId : icons) {
         HICON hIcon = LoadSmallIcon(nId);
-        m_imageList.Add(hIcon);  // the list copies the picture
-        if (hIcon != NULL) ::DestroyIcon(hIcon);
+        m_imageList.Add(hIcon); // the list copies the picture
+        if (hIcon != NULL)
+            ::DestroyIcon(hIcon);
     }
 }
 
@@ -65,11 +66,13 @@ BOOL CDirectoryTreeCtrl::CanDisplay(const char*) { return TRUE; }
 
 char* CDirectoryTreeCtrl::CapitalizeFirst(char* lpszText)
 {
-    if (lpszText == NULL || strpbrk(lpszText, "abcdefghijklmnopqrstuvwxyz\xE4\xF6\xFC\xDF") != NULL) return lpszText;
+    if (lpszText == NULL || strpbrk(lpszText, "abcdefghijklmnopqrstuvwxyz\xE4\xF6\xFC\xDF") != NULL)
+        return lpszText;
     bool bStart = true;
     for (char* p = lpszText; *p != '\0'; ++p) {
         const int ch = static_cast<unsigned char>(*p);
-        if (isalpha(ch)) *p = static_cast<char>(bStart ? toupper(ch) : tolower(ch));
+        if (isalpha(ch))
+            *p = static_cast<char>(bStart ? toupper(ch) : tolower(ch));
         bStart = isspace(ch) != 0;
     }
     return lpszText;
@@ -77,9 +80,11 @@ char* CDirectoryTreeCtrl::CapitalizeFirst(char* lpszText)
 
 CString CDirectoryTreeCtrl::GetPath(HTREEITEM hItem)
 {
-    if (hItem == NULL) return "\\";
+    if (hItem == NULL)
+        return "\\";
     HTREEITEM hParent = GetParentItem(hItem);
-    if (hParent != NULL) return GetPath(hParent) + GetItemText(hItem) + "\\";
+    if (hParent != NULL)
+        return GetPath(hParent) + GetItemText(hItem) + "\\";
     return GetItemText(hItem).Left(2) + "\\";
 }
 
@@ -93,9 +98,12 @@ void CDirectoryTreeCtrl::ItemExpanding(HTREEITEM hItem)
     const intptr_t hFind = _findfirst(strPath + "*.*", &entry);
     if (hFind != -1) {
         do {
-            if ((entry.attrib & _A_SYSTEM) != 0 || (entry.attrib & _A_SUBDIR) == 0) continue;
-            if (strcmp(entry.name, ".") == 0 || strcmp(entry.name, "..") == 0) continue;
-            if (!CanDisplay(strPath + entry.name)) continue;
+            if ((entry.attrib & _A_SYSTEM) != 0 || (entry.attrib & _A_SUBDIR) == 0)
+                continue;
+            if (strcmp(entry.name, ".") == 0 || strcmp(entry.name, "..") == 0)
+                continue;
+            if (!CanDisplay(strPath + entry.name))
+                continue;
             InsertWithButton(hItem, CapitalizeFirst(entry.name), imgFolder);
             bAny = true;
         } while (_findnext(hFind, &entry) == 0);
@@ -120,7 +128,8 @@ void CDirectoryTreeCtrl::OpenOnce(HTREEITEM hItem)
 void CDirectoryTreeCtrl::InitDirectoryTreeCtrl(const char* lpszStartPath)
 {
     std::vector<CQoString> parts;
-    if (lpszStartPath != NULL && *lpszStartPath != '\0') parts = CQoStringTokenizer::Split(lpszStartPath, "\\");
+    if (lpszStartPath != NULL && *lpszStartPath != '\0')
+        parts = CQoStringTokenizer::Split(lpszStartPath, "\\");
     const bool bFollow = !parts.empty() && CPatternMatcher::Match("?:", parts[0].GetString());
 
     SetImageList(&m_imageList, TVSIL_NORMAL);
@@ -129,19 +138,22 @@ void CDirectoryTreeCtrl::InitDirectoryTreeCtrl(const char* lpszStartPath)
     char drives[kDriveBuffer + 1];
     memset(drives, 0, sizeof(drives));
     const DWORD nNeeded = ::GetLogicalDriveStringsA(kDriveBuffer, drives);
-    if (nNeeded == 0 || nNeeded > kDriveBuffer) return;
+    if (nNeeded == 0 || nNeeded > kDriveBuffer)
+        return;
 
     HTREEITEM hDefault = NULL;
     HTREEITEM hStart = NULL;
-    bool bStartHidden = false;   // the start path's drive is one the derived class refuses
+    bool bStartHidden = false; // the start path's drive is one the derived class refuses
     for (const char* pRoot = drives; *pRoot != '\0'; pRoot += strlen(pRoot) + 1) {
         const UINT nType = ::GetDriveTypeA(pRoot);
-        if (nType == DRIVE_UNKNOWN) continue;
+        if (nType == DRIVE_UNKNOWN)
+            continue;
         char letter[3] = {static_cast<char>(toupper(static_cast<unsigned char>(pRoot[0]))), ':', '\0'};
         // A derived class hides a drive as it hides a folder; a start path on
         // such a drive cannot be followed, and then nothing is selected.
         if (!CanDisplay(letter)) {
-            if (bFollow && _strnicmp(letter, parts[0].GetString(), 2) == 0) bStartHidden = true;
+            if (bFollow && _strnicmp(letter, parts[0].GetString(), 2) == 0)
+                bStartHidden = true;
             continue;
         }
 
@@ -150,7 +162,8 @@ void CDirectoryTreeCtrl::InitDirectoryTreeCtrl(const char* lpszStartPath)
             // A drive that is not ready must not raise the system's error box; the
             // application's own error mode is put back afterwards.
             const UINT nOldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
-            if (!::GetVolumeInformationA(pRoot, volume, kVolumeBuffer, NULL, NULL, NULL, NULL, 0)) volume[0] = '\0';
+            if (!::GetVolumeInformationA(pRoot, volume, kVolumeBuffer, NULL, NULL, NULL, NULL, 0))
+                volume[0] = '\0';
             ::SetErrorMode(nOldMode);
             volume[kVolumeBuffer] = '\0';
         }
@@ -163,16 +176,21 @@ void CDirectoryTreeCtrl::InitDirectoryTreeCtrl(const char* lpszStartPath)
             nImage = imgCdRom;
 
         CString text = letter;
-        if (volume[0] != '\0') text += CString(" ") + CapitalizeFirst(volume);
+        if (volume[0] != '\0')
+            text += CString(" ") + CapitalizeFirst(volume);
         HTREEITEM hItem = InsertWithButton(TVI_ROOT, text, nImage);
-        if (hItem == NULL) continue;
-        if (hDefault == NULL && nImage == imgFixed) hDefault = hItem;
+        if (hItem == NULL)
+            continue;
+        if (hDefault == NULL && nImage == imgFixed)
+            hDefault = hItem;
         // Drive letters name the same drive in either case.
-        if (bFollow && hStart == NULL && _strnicmp(text, parts[0].GetString(), 2) == 0) hStart = hItem;
+        if (bFollow && hStart == NULL && _strnicmp(text, parts[0].GetString(), 2) == 0)
+            hStart = hItem;
     }
 
     if (hStart == NULL) {
-        if (hDefault != NULL && !bStartHidden) SelectItem(hDefault);
+        if (hDefault != NULL && !bStartHidden)
+            SelectItem(hDefault);
         return;
     }
 
@@ -187,9 +205,11 @@ void CDirectoryTreeCtrl::InitDirectoryTreeCtrl(const char* lpszStartPath)
         }
         HTREEITEM hFound = NULL;
         for (HTREEITEM h = GetChildItem(hCurrent); h != NULL && hFound == NULL; h = GetNextSiblingItem(h))
-            if (GetItemText(h).CollateNoCase(parts[i].GetString()) == 0) hFound = h;
+            if (GetItemText(h).CollateNoCase(parts[i].GetString()) == 0)
+                hFound = h;
         hCurrent = hFound;
-        if (hCurrent != NULL) OpenOnce(hCurrent);
+        if (hCurrent != NULL)
+            OpenOnce(hCurrent);
     }
     if (hCurrent != NULL) {
         SelectItem(hCurrent);
@@ -205,7 +225,8 @@ void CDirectoryTreeCtrl::OnItemexpanding(NMHDR* pNMHDR, LRESULT* pResult)
         *pResult = 0;
     } else if ((nState & TVIS_EXPANDED) == 0) {
         // Folders already read in (the control did not keep the mark) are not listed twice.
-        if (GetChildItem(hItem) == NULL) ItemExpanding(hItem);
+        if (GetChildItem(hItem) == NULL)
+            ItemExpanding(hItem);
         *pResult = 0;
     } else {
         *pResult = 1;
@@ -214,5 +235,5 @@ void CDirectoryTreeCtrl::OnItemexpanding(NMHDR* pNMHDR, LRESULT* pResult)
 
 void CDirectoryTreeCtrl::OnBeginlabeledit(NMHDR*, LRESULT* pResult)
 {
-    *pResult = 1;  // folders are not renamed here
+    *pResult = 1; // folders are not renamed here
 }

@@ -15,15 +15,9 @@ BEGIN_MESSAGE_MAP(CDragCheckListBox, CCheckListBox)
 END_MESSAGE_MAP()
 
 CDragCheckListBox::CDragCheckListBox(int nNotifierId, bool bNoDrag)
-    : CModifiedNotifier(nNotifierId),
-      m_nDragSource(-1),
-      m_nDropTarget(-1),
-      m_nMarkerPos(-1),
-      m_bDragging(FALSE),
-      m_nWidest(0),
-      m_bNoDrag(bNoDrag)
-{
-}
+    : CModifiedNotifier(nNotifierId), m_nDragSource(-1), m_nDropTarget(-1), m_nMarkerPos(-1), m_bDragging(FALSE),
+      m_nWidest(0), m_bNoDrag(bNoDrag)
+{}
 
 CDragCheckListBox::~CDragCheckListBox() {}
 

@@ -10,7 +10,8 @@ int CQoComboBox::AddString(const char* lpszText, int bEnabled)
 {
     ASSERT(::IsWindow(m_hWnd));
     const int nIndex = CComboBox::AddString(lpszText);
-    if (nIndex >= 0) SetItemData(nIndex, bEnabled ? 1 : 0);
+    if (nIndex >= 0)
+        SetItemData(nIndex, bEnabled ? 1 : 0);
     return nIndex;
 }
 
@@ -37,8 +38,8 @@ void CQoComboBox::Init()
         dc.GetTextMetrics(&tm);
     }
     const UINT nHeight = tm.tmHeight + 2;
-    SetItemHeight(0, nHeight);   // the items of the list
-    SetItemHeight(-1, nHeight);  // the selection field
+    SetItemHeight(0, nHeight);  // the items of the list
+    SetItemHeight(-1, nHeight); // the selection field
 }
 
 void CQoComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
@@ -59,7 +60,8 @@ void CQoComboBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
             clrText = ::GetSysColor(COLOR_WINDOWTEXT);
             clrBack = ::GetSysColor(COLOR_WINDOW);
         }
-        if (lpDIS->itemData == 0) clrText = ::GetSysColor(COLOR_GRAYTEXT);
+        if (lpDIS->itemData == 0)
+            clrText = ::GetSysColor(COLOR_GRAYTEXT);
         if ((lpDIS->itemState & ODS_DISABLED) || !IsWindowEnabled()) {
             clrText = ::GetSysColor(COLOR_GRAYTEXT);
             clrBack = ::GetSysColor(COLOR_BTNFACE);

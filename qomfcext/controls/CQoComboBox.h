@@ -40,5 +40,5 @@ public:
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
 
 private:
-    using CComboBox::AddString;  // every item must get its flag
+    using CComboBox::AddString; // every item must get its flag
 };

@@ -14,8 +14,7 @@ END_MESSAGE_MAP()
 
 CQoFileOpenDlg::CQoFileOpenDlg(CWnd* pParent)
     : CDialog(IDD, pParent), m_wndFile(DT_NOPREFIX | DT_VCENTER, 0), m_nRadio(choiceDefault)
-{
-}
+{}
 
 CQoFileOpenDlg::~CQoFileOpenDlg() {}
 
@@ -69,7 +68,7 @@ void CQoFileOpenDlg::OnOK()
     CString quoted = "\"" + m_strFile + "\"";
     switch (m_nRadio) {
     case choiceDefault:
-        program = m_strFile;  // the system opens it with the program of its type
+        program = m_strFile; // the system opens it with the program of its type
         break;
     case choiceEditor:
         program = "notepad.exe";
@@ -83,8 +82,7 @@ void CQoFileOpenDlg::OnOK()
 
     if (!program.IsEmpty()) {
         HINSTANCE hResult = ::ShellExecuteA(m_hWnd, "open", program,
-                                            parameters.IsEmpty() ? NULL : (const char*)parameters, NULL,
-                                            SW_SHOWNORMAL);
+                                            parameters.IsEmpty() ? NULL : (const char*)parameters, NULL, SW_SHOWNORMAL);
         if ((INT_PTR)hResult <= 32) {
             CString format;
             format.LoadString(IDS_FILE_OPEN_FAILED);

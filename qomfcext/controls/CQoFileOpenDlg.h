@@ -44,8 +44,8 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 
-    CStaticFilespec m_wndFile;   // static 4112, shortened as a path
-    CString m_strProgram;        // edit 1145
-    int m_nRadio;                // radio group from 4113
-    CString m_strFile;           // the file to open
+    CStaticFilespec m_wndFile; // static 4112, shortened as a path
+    CString m_strProgram;      // edit 1145
+    int m_nRadio;              // radio group from 4113
+    CString m_strFile;         // the file to open
 };

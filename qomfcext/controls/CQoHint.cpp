@@ -8,15 +8,11 @@ std::set<unsigned int> CQoHint::m_setDontShow;
 BEGIN_MESSAGE_MAP(CQoHint, CDialog)
 END_MESSAGE_MAP()
 
-CQoHint::CQoHint()
-    : CDialog(IDD, NULL), m_bDontShow(FALSE), m_bMaySuppress(true)
-{
-}
+CQoHint::CQoHint() : CDialog(IDD, NULL), m_bDontShow(FALSE), m_bMaySuppress(true) {}
 
 CQoHint::CQoHint(bool maySuppress, CWnd* pParent)
     : CDialog(IDD, pParent), m_bDontShow(FALSE), m_bMaySuppress(maySuppress)
-{
-}
+{}
 
 CQoHint::~CQoHint() {}
 
@@ -89,27 +85,12 @@ void CQoHint::ShowHint(const char* text)
     hint.DoShow(text);
 }
 
-void CQoHint::Hide(unsigned int id)
-{
-    m_setDontShow.insert(id);
-}
+void CQoHint::Hide(unsigned int id) { m_setDontShow.insert(id); }
 
-void CQoHint::Reset()
-{
-    m_setDontShow.clear();
-}
+void CQoHint::Reset() { m_setDontShow.clear(); }
 
-CQoHint::Iterator CQoHint::Begin()
-{
-    return m_setDontShow.begin();
-}
+CQoHint::Iterator CQoHint::Begin() { return m_setDontShow.begin(); }
 
-CQoHint::Iterator CQoHint::End()
-{
-    return m_setDontShow.end();
-}
+CQoHint::Iterator CQoHint::End() { return m_setDontShow.end(); }
 
-void CQoHint::IteratorInc(Iterator& it)
-{
-    ++it;
-}
+void CQoHint::IteratorInc(Iterator& it) { ++it; }

@@ -47,8 +47,8 @@ public:
     static Iterator End();
     static void IteratorInc(Iterator& it);
 
-    BOOL m_bDontShow;      // check box 4114
-    CString m_strText;     // edit 4115
+    BOOL m_bDontShow;  // check box 4114
+    CString m_strText; // edit 4115
     bool m_bMaySuppress;
 
     static std::set<unsigned int> m_setDontShow;

@@ -5,10 +5,7 @@
 BEGIN_MESSAGE_MAP(CQoInfoView, CDialog)
 END_MESSAGE_MAP()
 
-CQoInfoView::CQoInfoView(CWnd* pParent)
-    : CDialog(IDD, pParent)
-{
-}
+CQoInfoView::CQoInfoView(CWnd* pParent) : CDialog(IDD, pParent) {}
 
 CQoInfoView::~CQoInfoView() {}
 
@@ -27,7 +24,4 @@ void CQoInfoView::Append(const CString& text)
     m_strText += normal;
 }
 
-void CQoInfoView::Clear()
-{
-    m_strText.Empty();
-}
+void CQoInfoView::Clear() { m_strText.Empty(); }

@@ -27,7 +27,7 @@ public:
     // Empties the text.
     void Clear();
 
-    CString m_strText;   // edit 4011
+    CString m_strText; // edit 4011
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);

@@ -5,17 +5,11 @@
 BEGIN_MESSAGE_MAP(CQoInputDialog, CDialog)
 END_MESSAGE_MAP()
 
-CQoInputDialog::CQoInputDialog(CWnd* pParent)
-    : CDialog(IDD, pParent)
-{
-}
+CQoInputDialog::CQoInputDialog(CWnd* pParent) : CDialog(IDD, pParent) {}
 
 CQoInputDialog::~CQoInputDialog() {}
 
-INT_PTR CQoInputDialog::DoModal()
-{
-    return CDialog::DoModal();
-}
+INT_PTR CQoInputDialog::DoModal() { return CDialog::DoModal(); }
 
 void CQoInputDialog::DoDataExchange(CDataExchange* pDX)
 {

@@ -22,9 +22,9 @@ public:
     explicit CQoInputDialog(CWnd* pParent = nullptr);
     virtual ~CQoInputDialog();
 
-    CString m_strTitle;    // the caption; empty keeps the template's
-    CString m_strValue;    // edit 4077
-    CString m_strPrompt;   // static 4078
+    CString m_strTitle;  // the caption; empty keeps the template's
+    CString m_strValue;  // edit 4077
+    CString m_strPrompt; // static 4078
 
     virtual INT_PTR DoModal();
 

@@ -14,10 +14,7 @@
 class CQoSelectedFont
 {
 public:
-    CQoSelectedFont(CDC& dc, CFont* pFont)
-        : m_dc(dc), m_pOld(pFont != nullptr ? dc.SelectObject(pFont) : nullptr)
-    {
-    }
+    CQoSelectedFont(CDC& dc, CFont* pFont) : m_dc(dc), m_pOld(pFont != nullptr ? dc.SelectObject(pFont) : nullptr) {}
     ~CQoSelectedFont()
     {
         if (m_pOld != nullptr)
@@ -29,5 +26,5 @@ public:
 
 private:
     CDC& m_dc;
-    CFont* m_pOld;   // what was selected before; null when nothing was selected
+    CFont* m_pOld; // what was selected before; null when nothing was selected
 };

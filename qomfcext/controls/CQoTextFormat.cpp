@@ -6,14 +6,12 @@
 
 IMPLEMENT_DYNCREATE(CQoTextFormat, CWnd)
 
-BOOL CQoTextFormat::RegisterControlClass()
-{
-    return CQoTextFormatCtrl::Register() ? TRUE : FALSE;
-}
+BOOL CQoTextFormat::RegisterControlClass() { return CQoTextFormatCtrl::Register() ? TRUE : FALSE; }
 
 BOOL CQoTextFormat::Create(LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    if (!RegisterControlClass()) return FALSE;
+    if (!RegisterControlClass())
+        return FALSE;
     return CWnd::Create(CQoTextFormatCtrl::ClassName, lpszWindowName, dwStyle | WS_HSCROLL | WS_VSCROLL, rect,
                         pParentWnd, nID);
 }
@@ -25,10 +23,7 @@ BOOL CQoTextFormat::GetEnabled()
     return result;
 }
 
-void CQoTextFormat::SetEnabled(BOOL bEnabled)
-{
-    SetProperty(CQoTextFormatCtrl::dispidEnabled, VT_BOOL, bEnabled);
-}
+void CQoTextFormat::SetEnabled(BOOL bEnabled) { SetProperty(CQoTextFormatCtrl::dispidEnabled, VT_BOOL, bEnabled); }
 
 BOOL CQoTextFormat::GetFlag()
 {
@@ -37,10 +32,7 @@ BOOL CQoTextFormat::GetFlag()
     return result;
 }
 
-void CQoTextFormat::SetFlag(BOOL bFlag)
-{
-    SetProperty(CQoTextFormatCtrl::dispidFlag, VT_BOOL, bFlag);
-}
+void CQoTextFormat::SetFlag(BOOL bFlag) { SetProperty(CQoTextFormatCtrl::dispidFlag, VT_BOOL, bFlag); }
 
 OLE_COLOR CQoTextFormat::GetBackColor()
 {
@@ -49,10 +41,7 @@ OLE_COLOR CQoTextFormat::GetBackColor()
     return static_cast<OLE_COLOR>(result);
 }
 
-void CQoTextFormat::SetBackColor(OLE_COLOR color)
-{
-    SetProperty(DISPID_BACKCOLOR, VT_I4, static_cast<long>(color));
-}
+void CQoTextFormat::SetBackColor(OLE_COLOR color) { SetProperty(DISPID_BACKCOLOR, VT_I4, static_cast<long>(color)); }
 
 void CQoTextFormat::ClearLines()
 {
@@ -85,7 +74,4 @@ BOOL CQoTextFormat::IsColumnMark(long lPos)
     return result;
 }
 
-void CQoTextFormat::AboutBox()
-{
-    InvokeHelper(DISPID_ABOUTBOX, DISPATCH_METHOD, VT_EMPTY, NULL, NULL);
-}
+void CQoTextFormat::AboutBox() { InvokeHelper(DISPID_ABOUTBOX, DISPATCH_METHOD, VT_EMPTY, NULL, NULL); }

@@ -11,16 +11,13 @@ const char* const CQoTextFormatCtrl::ClassName = "QoTextFormat";
 
 namespace {
 
-const int kMargin = 4;                    // pixels left of the first character
+const int kMargin = 4; // pixels left of the first character
 const COLORREF kMarkColour = RGB(0, 0, 255);
 const COLORREF kRulerText = RGB(96, 96, 96);
-const int kMaxLines = 1 << 20;            // lines kept at most; more are dropped
+const int kMaxLines = 1 << 20; // lines kept at most; more are dropped
 
 class TextFormat;
-TextFormat* Of(HWND hwnd)
-{
-    return reinterpret_cast<TextFormat*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-}
+TextFormat* Of(HWND hwnd) { return reinterpret_cast<TextFormat*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
 // Text inside the family is Windows-1252 whatever the system's code page, as
 // variants and databases hand it over (the font is ANSI_CHARSET).
@@ -28,8 +25,10 @@ const UINT kCodePage = 1252;
 
 std::string Narrow(BSTR text)
 {
-    if (text == NULL) return std::string();
-    const int n = ::WideCharToMultiByte(kCodePage, 0, text, static_cast<int>(::SysStringLen(text)), NULL, 0, NULL, NULL);
+    if (text == NULL)
+        return std::string();
+    const int n =
+        ::WideCharToMultiByte(kCodePage, 0, text, static_cast<int>(::SysStringLen(text)), NULL, 0, NULL, NULL);
     std::string s(n > 0 ? n : 0, '\0');
     if (n > 0)
         ::WideCharToMultiByte(kCodePage, 0, text, static_cast<int>(::SysStringLen(text)), &s[0], n, NULL, NULL);
@@ -42,8 +41,8 @@ class TextFormat : public IDispatch
 public:
     explicit TextFormat(HWND hwnd) : m_hwnd(hwnd), m_clrBack(::GetSysColor(COLOR_WINDOW))
     {
-        m_font = ::CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+        m_font = ::CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                               DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
         HDC hdc = ::GetDC(hwnd);
         HGDIOBJ old = ::SelectObject(hdc, m_font);
         TEXTMETRICA tm;
@@ -58,7 +57,8 @@ public:
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
-        if (ppv == NULL) return E_POINTER;
+        if (ppv == NULL)
+            return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_IDispatch) {
             *ppv = static_cast<IDispatch*>(this);
             AddRef();
@@ -71,13 +71,15 @@ public:
     STDMETHODIMP_(ULONG) Release() override
     {
         const ULONG n = --m_refs;
-        if (n == 0) delete this;
+        if (n == 0)
+            delete this;
         return n;
     }
     // IDispatch: no type information; members by id only.
     STDMETHODIMP GetTypeInfoCount(UINT* pctinfo) override
     {
-        if (pctinfo) *pctinfo = 0;
+        if (pctinfo)
+            *pctinfo = 0;
         return S_OK;
     }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
@@ -94,17 +96,21 @@ private:
 
     void SetMark(long pos)
     {
-        if (pos < 0 || pos > CQoTextFormatCtrl::MaxMarkPosition) return;
-        if (m_marks.insert(pos).second) Invalidate();
+        if (pos < 0 || pos > CQoTextFormatCtrl::MaxMarkPosition)
+            return;
+        if (m_marks.insert(pos).second)
+            Invalidate();
     }
     void RemoveMark(long pos)
     {
-        if (m_marks.erase(pos)) Invalidate();
+        if (m_marks.erase(pos))
+            Invalidate();
     }
     bool IsMark(long pos) const { return m_marks.count(pos) != 0; }
     void Invalidate()
     {
-        if (m_hwnd) ::InvalidateRect(m_hwnd, NULL, FALSE);
+        if (m_hwnd)
+            ::InvalidateRect(m_hwnd, NULL, FALSE);
     }
     int RulerHeight() const { return m_cyChar + 6; }
     // The character boundary nearest to the client x coordinate.
@@ -129,23 +135,25 @@ private:
     BOOL m_bFlag = FALSE;
     COLORREF m_clrBack;
     long m_firstLine = 0, m_firstCol = 0;
-    long m_dragging = -1;  // the mark being dragged, or -1
+    long m_dragging = -1; // the mark being dragged, or -1
 };
 
 HRESULT TextFormat::Arg(DISPPARAMS* params, UINT index, VARTYPE vt, VARIANT& out, UINT* argErr) const
 {
     ::VariantInit(&out);
-    if (params == NULL || index >= params->cArgs) return DISP_E_BADPARAMCOUNT;
+    if (params == NULL || index >= params->cArgs)
+        return DISP_E_BADPARAMCOUNT;
     const UINT at = params->cArgs - 1 - index;
     if (FAILED(::VariantChangeType(&out, &params->rgvarg[at], 0, vt))) {
-        if (argErr) *argErr = at;
+        if (argErr)
+            *argErr = at;
         return DISP_E_TYPEMISMATCH;
     }
     return S_OK;
 }
 
-STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                EXCEPINFO*, UINT* argErr)
+STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                                UINT* argErr)
 {
     const bool get = (flags & DISPATCH_PROPERTYGET) != 0 && (flags & DISPATCH_PROPERTYPUT) == 0;
     const bool put = (flags & DISPATCH_PROPERTYPUT) != 0;
@@ -157,7 +165,8 @@ STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
     case CQoTextFormatCtrl::dispidFlag: {
         BOOL& value = id == CQoTextFormatCtrl::dispidEnabled ? m_bEnabled : m_bFlag;
         if (put) {
-            if (FAILED(hr = Arg(params, 0, VT_BOOL, v, argErr))) return hr;
+            if (FAILED(hr = Arg(params, 0, VT_BOOL, v, argErr)))
+                return hr;
             value = V_BOOL(&v) != VARIANT_FALSE;
             if (id == CQoTextFormatCtrl::dispidEnabled && m_hwnd) {
                 ::EnableWindow(m_hwnd, value);
@@ -165,7 +174,8 @@ STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
             }
             return S_OK;
         }
-        if (!get) return DISP_E_MEMBERNOTFOUND;
+        if (!get)
+            return DISP_E_MEMBERNOTFOUND;
         if (result) {
             ::VariantInit(result);
             V_VT(result) = VT_BOOL;
@@ -175,12 +185,14 @@ STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
     }
     case DISPID_BACKCOLOR:
         if (put) {
-            if (FAILED(hr = Arg(params, 0, VT_I4, v, argErr))) return hr;
+            if (FAILED(hr = Arg(params, 0, VT_I4, v, argErr)))
+                return hr;
             m_clrBack = static_cast<COLORREF>(V_I4(&v));
             Invalidate();
             return S_OK;
         }
-        if (!get) return DISP_E_MEMBERNOTFOUND;
+        if (!get)
+            return DISP_E_MEMBERNOTFOUND;
         if (result) {
             ::VariantInit(result);
             V_VT(result) = VT_I4;
@@ -188,7 +200,8 @@ STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
         }
         return S_OK;
     case CQoTextFormatCtrl::dispidClearLines:
-        if (!method) return DISP_E_MEMBERNOTFOUND;
+        if (!method)
+            return DISP_E_MEMBERNOTFOUND;
         m_lines.clear();
         m_marks.clear();
         m_longest = 0;
@@ -198,8 +211,10 @@ STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
         Invalidate();
         return S_OK;
     case CQoTextFormatCtrl::dispidAddLine:
-        if (!method) return DISP_E_MEMBERNOTFOUND;
-        if (FAILED(hr = Arg(params, 0, VT_BSTR, v, argErr))) return hr;
+        if (!method)
+            return DISP_E_MEMBERNOTFOUND;
+        if (FAILED(hr = Arg(params, 0, VT_BSTR, v, argErr)))
+            return hr;
         if (m_lines.size() < static_cast<size_t>(kMaxLines)) {
             m_lines.push_back(Narrow(V_BSTR(&v)));
             m_longest = std::max(m_longest, m_lines.back().size());
@@ -211,8 +226,10 @@ STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
     case CQoTextFormatCtrl::dispidSetColumnMark:
     case CQoTextFormatCtrl::dispidRemoveColumnMark:
     case CQoTextFormatCtrl::dispidIsColumnMark:
-        if (!method) return DISP_E_MEMBERNOTFOUND;
-        if (FAILED(hr = Arg(params, 0, VT_I4, v, argErr))) return hr;
+        if (!method)
+            return DISP_E_MEMBERNOTFOUND;
+        if (FAILED(hr = Arg(params, 0, VT_I4, v, argErr)))
+            return hr;
         if (id == CQoTextFormatCtrl::dispidSetColumnMark) {
             SetMark(V_I4(&v));
             UpdateScrollBars();
@@ -226,8 +243,11 @@ STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
         }
         return S_OK;
     case DISPID_ABOUTBOX:
-        if (!method) return DISP_E_MEMBERNOTFOUND;
-        ::MessageBoxA(m_hwnd, "Textformat-Steuerelement: Spalten fester Breite \xFC" "ber einer Textansicht.",
+        if (!method)
+            return DISP_E_MEMBERNOTFOUND;
+        ::MessageBoxA(m_hwnd,
+                      "Textformat-Steuerelement: Spalten fester Breite \xFC"
+                      "ber einer Textansicht.",
                       "Info", MB_OK | MB_ICONINFORMATION);
         return S_OK;
     default:
@@ -237,7 +257,8 @@ STDMETHODIMP TextFormat::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
 
 void TextFormat::UpdateScrollBars()
 {
-    if (m_hwnd == NULL) return;
+    if (m_hwnd == NULL)
+        return;
     RECT rc;
     ::GetClientRect(m_hwnd, &rc);
     const long lastMark = m_marks.empty() ? 0 : *m_marks.rbegin();
@@ -261,15 +282,30 @@ void TextFormat::Scroll(int bar, int code)
     ::GetScrollInfo(m_hwnd, bar, &si);
     long pos = si.nPos;
     switch (code) {
-    case SB_LINEUP: pos -= 1; break;
-    case SB_LINEDOWN: pos += 1; break;
-    case SB_PAGEUP: pos -= static_cast<long>(si.nPage); break;
-    case SB_PAGEDOWN: pos += static_cast<long>(si.nPage); break;
+    case SB_LINEUP:
+        pos -= 1;
+        break;
+    case SB_LINEDOWN:
+        pos += 1;
+        break;
+    case SB_PAGEUP:
+        pos -= static_cast<long>(si.nPage);
+        break;
+    case SB_PAGEDOWN:
+        pos += static_cast<long>(si.nPage);
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = si.nMax; break;
-    default: return;
+    case SB_THUMBPOSITION:
+        pos = si.nTrackPos;
+        break;
+    case SB_TOP:
+        pos = 0;
+        break;
+    case SB_BOTTOM:
+        pos = si.nMax;
+        break;
+    default:
+        return;
     }
     (bar == SB_VERT ? m_firstLine : m_firstCol) = std::max(0L, pos);
     UpdateScrollBars();
@@ -314,7 +350,8 @@ void TextFormat::Paint(HDC hdc)
     ::IntersectClipRect(hdc, 0, ruler, rc.right, rc.bottom);
     for (long i = m_firstLine, y = ruler; i < static_cast<long>(m_lines.size()) && y < rc.bottom; ++i, y += m_cyChar) {
         const std::string& line = m_lines[i];
-        if (static_cast<size_t>(m_firstCol) >= line.size()) continue;
+        if (static_cast<size_t>(m_firstCol) >= line.size())
+            continue;
         const size_t n = std::min(line.size() - m_firstCol, static_cast<size_t>(rc.right / m_cxChar + 2));
         ::TextOutA(hdc, kMargin, y, line.data() + m_firstCol, static_cast<int>(n));
     }
@@ -325,9 +362,11 @@ void TextFormat::Paint(HDC hdc)
     HPEN markPen = ::CreatePen(PS_SOLID, 1, enabled ? kMarkColour : ::GetSysColor(COLOR_GRAYTEXT));
     oldPen = ::SelectObject(hdc, markPen);
     for (long pos : m_marks) {
-        if (pos < m_firstCol) continue;
+        if (pos < m_firstCol)
+            continue;
         const int x = XOf(pos);
-        if (x >= rc.right) break;
+        if (x >= rc.right)
+            break;
         ::MoveToEx(hdc, x, 0, NULL);
         ::LineTo(hdc, x, rc.bottom);
     }
@@ -356,24 +395,41 @@ LRESULT TextFormat::Handle(UINT msg, WPARAM wp, LPARAM lp)
         ::EndPaint(m_hwnd, &ps);
         return 0;
     }
-    case WM_ERASEBKGND: return 1;
-    case WM_SIZE: UpdateScrollBars(); return 0;
-    case WM_VSCROLL: Scroll(SB_VERT, LOWORD(wp)); return 0;
-    case WM_HSCROLL: Scroll(SB_HORZ, LOWORD(wp)); return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        UpdateScrollBars();
+        return 0;
+    case WM_VSCROLL:
+        Scroll(SB_VERT, LOWORD(wp));
+        return 0;
+    case WM_HSCROLL:
+        Scroll(SB_HORZ, LOWORD(wp));
+        return 0;
     case WM_MOUSEWHEEL:
         Scroll(SB_VERT, static_cast<short>(HIWORD(wp)) > 0 ? SB_LINEUP : SB_LINEDOWN);
         return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
     case WM_KEYDOWN:
         switch (wp) {
-        case VK_UP: Scroll(SB_VERT, SB_LINEUP); break;
-        case VK_DOWN: Scroll(SB_VERT, SB_LINEDOWN); break;
-        case VK_LEFT: Scroll(SB_HORZ, SB_LINEUP); break;
-        case VK_RIGHT: Scroll(SB_HORZ, SB_LINEDOWN); break;
+        case VK_UP:
+            Scroll(SB_VERT, SB_LINEUP);
+            break;
+        case VK_DOWN:
+            Scroll(SB_VERT, SB_LINEDOWN);
+            break;
+        case VK_LEFT:
+            Scroll(SB_HORZ, SB_LINEUP);
+            break;
+        case VK_RIGHT:
+            Scroll(SB_HORZ, SB_LINEDOWN);
+            break;
         }
         return 0;
     case WM_LBUTTONDOWN: {
-        if (!m_bEnabled) return 0;
+        if (!m_bEnabled)
+            return 0;
         ::SetFocus(m_hwnd);
         const long pos = PosAt(static_cast<short>(LOWORD(lp)));
         // A press beside the marks sets one; either way the mark under the
@@ -399,34 +455,41 @@ LRESULT TextFormat::Handle(UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_LBUTTONUP:
         m_dragging = -1;
-        if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+        if (::GetCapture() == m_hwnd)
+            ::ReleaseCapture();
         return 0;
-    case WM_CAPTURECHANGED: m_dragging = -1; return 0;
+    case WM_CAPTURECHANGED:
+        m_dragging = -1;
+        return 0;
     case WM_LBUTTONDBLCLK:
-        if (!m_bEnabled) return 0;
+        if (!m_bEnabled)
+            return 0;
         RemoveMark(PosAt(static_cast<short>(LOWORD(lp))));
         return 0;
     }
     static const UINT unknownMsg = ::RegisterWindowMessageA(AFX_CONTROL_UNKNOWN_MESSAGE);
-    if (msg == unknownMsg) return reinterpret_cast<LRESULT>(static_cast<IUnknown*>(this));
+    if (msg == unknownMsg)
+        return reinterpret_cast<LRESULT>(static_cast<IUnknown*>(this));
     return ::DefWindowProcA(m_hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK TextFormatProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg == WM_NCCREATE) ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TextFormat(hwnd)));
+    if (msg == WM_NCCREATE)
+        ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TextFormat(hwnd)));
     TextFormat* p = Of(hwnd);
-    if (p == NULL) return ::DefWindowProcA(hwnd, msg, wp, lp);
+    if (p == NULL)
+        return ::DefWindowProcA(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         p->Detach();
-        p->Release();  // a caller that still holds the interface keeps it alive
+        p->Release(); // a caller that still holds the interface keeps it alive
         return ::DefWindowProcA(hwnd, msg, wp, lp);
     }
     return p->Handle(msg, wp, lp);
 }
 
-}  // namespace
+} // namespace
 
 bool CQoTextFormatCtrl::Register()
 {

@@ -19,7 +19,7 @@
 class CQoTextFormatCtrl
 {
 public:
-    static const char* const ClassName;  // "QoTextFormat"
+    static const char* const ClassName; // "QoTextFormat"
     // Registers the window class (once per process); false if that failed.
     static bool Register();
 

@@ -16,7 +16,7 @@ END_MESSAGE_MAP()
 namespace {
 // Item texts go through a buffer of this size.
 const int kTextBuffer = 512;
-}  // namespace
+} // namespace
 
 CQoTreeCtrl::CQoTreeCtrl() : m_ptRButton(0, 0) {}
 CQoTreeCtrl::~CQoTreeCtrl() {}
@@ -29,21 +29,25 @@ CString CQoTreeCtrl::ItemText(const CQoTreeNode* pNode)
 
 CQoTreeNode* CQoTreeCtrl::NodeOf(HTREEITEM hItem) const
 {
-    if (hItem == NULL || GetSafeHwnd() == NULL) return NULL;
+    if (hItem == NULL || GetSafeHwnd() == NULL)
+        return NULL;
     CQoTreeNode* pNode = reinterpret_cast<CQoTreeNode*>(GetItemData(hItem));
     return pNode != NULL && pNode->GetTreeItem() == hItem ? pNode : NULL;
 }
 
 void CQoTreeCtrl::DetachItems(HTREEITEM hItem)
 {
-    for (HTREEITEM h = GetChildItem(hItem); h != NULL; h = GetNextSiblingItem(h)) DetachItems(h);
+    for (HTREEITEM h = GetChildItem(hItem); h != NULL; h = GetNextSiblingItem(h))
+        DetachItems(h);
     SetItemData(hItem, 0);
 }
 
 void CQoTreeCtrl::SetTree(CQoTreeNode* pRoot)
 {
-    if (pRoot == NULL || GetSafeHwnd() == NULL) return;
-    for (HTREEITEM h = GetRootItem(); h != NULL; h = GetNextSiblingItem(h)) DetachItems(h);
+    if (pRoot == NULL || GetSafeHwnd() == NULL)
+        return;
+    for (HTREEITEM h = GetRootItem(); h != NULL; h = GetNextSiblingItem(h))
+        DetachItems(h);
     DeleteAllItems();
     InsertTree(TVI_ROOT, TVI_LAST, pRoot);
     pRoot->SetTreeCtrl(this);
@@ -66,29 +70,39 @@ HTREEITEM CQoTreeCtrl::InsertTree(HTREEITEM hParent, HTREEITEM hInsertAfter, CQo
     tvis.item.cChildren = pNode->NumChildren();
     HTREEITEM hItem = InsertItem(&tvis);
     pNode->SetTreeItem(hItem);
-    if (hItem == NULL) return NULL;
-    for (int i = 0; i < pNode->NumChildren(); ++i) InsertTree(hItem, TVI_LAST, pNode->GetChild(i));
+    if (hItem == NULL)
+        return NULL;
+    for (int i = 0; i < pNode->NumChildren(); ++i)
+        InsertTree(hItem, TVI_LAST, pNode->GetChild(i));
     return hItem;
 }
 
 void CQoTreeCtrl::Refresh(HTREEITEM hItem)
 {
-    if (GetSafeHwnd() == NULL) return;
-    if (hItem == NULL) hItem = GetRootItem();
+    if (GetSafeHwnd() == NULL)
+        return;
+    if (hItem == NULL)
+        hItem = GetRootItem();
     CQoTreeNode* pNode = NodeOf(hItem);
-    if (pNode == NULL) return;
-    if (!pNode->GetCanCollapse()) Expand(hItem, TVE_EXPAND);
-    for (HTREEITEM h = GetChildItem(hItem); h != NULL; h = GetNextSiblingItem(h)) Refresh(h);
+    if (pNode == NULL)
+        return;
+    if (!pNode->GetCanCollapse())
+        Expand(hItem, TVE_EXPAND);
+    for (HTREEITEM h = GetChildItem(hItem); h != NULL; h = GetNextSiblingItem(h))
+        Refresh(h);
 }
 
 void CQoTreeCtrl::NodeModified(CQoTreeNode* pNode)
 {
-    if (pNode == NULL || GetSafeHwnd() == NULL) return;
+    if (pNode == NULL || GetSafeHwnd() == NULL)
+        return;
     HTREEITEM hItem = pNode->GetTreeItem();
-    if (hItem == NULL || NodeOf(hItem) != pNode) return;
+    if (hItem == NULL || NodeOf(hItem) != pNode)
+        return;
 
     std::vector<HTREEITEM> shown;
-    for (HTREEITEM h = GetChildItem(hItem); h != NULL; h = GetNextSiblingItem(h)) shown.push_back(h);
+    for (HTREEITEM h = GetChildItem(hItem); h != NULL; h = GetNextSiblingItem(h))
+        shown.push_back(h);
     const size_t nChildren = static_cast<size_t>(pNode->NumChildren());
 
     if (shown.size() > nChildren) {
@@ -107,7 +121,8 @@ void CQoTreeCtrl::NodeModified(CQoTreeNode* pNode)
         HTREEITEM hAfter = TVI_FIRST;
         for (size_t i = 0; i < nChildren; ++i) {
             CQoTreeNode* pChild = pNode->GetChild(static_cast<int>(i));
-            if (pChild->GetTreeItem() == NULL) InsertTree(hItem, hAfter, pChild);
+            if (pChild->GetTreeItem() == NULL)
+                InsertTree(hItem, hAfter, pChild);
             hAfter = pChild->GetTreeItem() != NULL ? pChild->GetTreeItem() : hAfter;
         }
     }
@@ -127,32 +142,42 @@ void CQoTreeCtrl::NodeModified(CQoTreeNode* pNode)
 
 void CQoTreeCtrl::SelectRoot()
 {
-    if (GetSafeHwnd() != NULL) SelectItem(GetRootItem());
+    if (GetSafeHwnd() != NULL)
+        SelectItem(GetRootItem());
 }
 
 void CQoTreeCtrl::SelectNode(CQoTreeNode* pNode)
 {
-    if (pNode != NULL && NodeOf(pNode->GetTreeItem()) == pNode) SelectItem(pNode->GetTreeItem());
+    if (pNode != NULL && NodeOf(pNode->GetTreeItem()) == pNode)
+        SelectItem(pNode->GetTreeItem());
 }
 
 void CQoTreeCtrl::ExpandAll(HTREEITEM hItem)
 {
-    if (GetSafeHwnd() == NULL) return;
-    if (hItem == NULL) hItem = GetRootItem();
-    if (hItem == NULL) return;
-    for (HTREEITEM h = GetChildItem(hItem); h != NULL; h = GetNextSiblingItem(h)) ExpandAll(h);
+    if (GetSafeHwnd() == NULL)
+        return;
+    if (hItem == NULL)
+        hItem = GetRootItem();
+    if (hItem == NULL)
+        return;
+    for (HTREEITEM h = GetChildItem(hItem); h != NULL; h = GetNextSiblingItem(h))
+        ExpandAll(h);
     Expand(hItem, TVE_EXPAND);
 }
 
 void CQoTreeCtrl::CollapseAll(HTREEITEM hItem)
 {
-    if (GetSafeHwnd() == NULL) return;
-    if (hItem == NULL) hItem = GetRootItem();
+    if (GetSafeHwnd() == NULL)
+        return;
+    if (hItem == NULL)
+        hItem = GetRootItem();
     CQoTreeNode* pNode = NodeOf(hItem);
-    if (pNode == NULL) return;
+    if (pNode == NULL)
+        return;
     for (int i = 0; i < pNode->NumChildren(); ++i) {
         HTREEITEM hChild = pNode->GetChild(i)->GetTreeItem();
-        if (hChild != NULL) CollapseAll(hChild);
+        if (hChild != NULL)
+            CollapseAll(hChild);
     }
     if (pNode->GetCanCollapse())
         Expand(hItem, TVE_COLLAPSE);
@@ -197,7 +222,8 @@ void CQoTreeCtrl::OnRButtonDown(UINT nFlags, CPoint point)
 void CQoTreeCtrl::OnRclick(NMHDR*, LRESULT* pResult)
 {
     HTREEITEM hItem = HitTest(m_ptRButton);
-    if (hItem != NULL) SelectItem(hItem);
+    if (hItem != NULL)
+        SelectItem(hItem);
     *pResult = 0;
 }
 
@@ -212,11 +238,14 @@ void CQoTreeCtrl::OnSelchanged(NMHDR* pNMHDR, LRESULT* pResult)
     HTREEITEM hItem = reinterpret_cast<NMTREEVIEW*>(pNMHDR)->itemNew.hItem;
     try {
         CQoTreeNode* pNode = NodeOf(hItem);
-        if (pNode != NULL) pNode->OnSelectionChanged();
-        if (hItem != NULL) EnsureVisible(hItem);
+        if (pNode != NULL)
+            pNode->OnSelectionChanged();
+        if (hItem != NULL)
+            EnsureVisible(hItem);
     } catch (...) {
         // A node that fails here no longer answers for its item.
-        if (hItem != NULL && GetSafeHwnd() != NULL) SetItemData(hItem, 0);
+        if (hItem != NULL && GetSafeHwnd() != NULL)
+            SetItemData(hItem, 0);
     }
     *pResult = 0;
 }

@@ -10,22 +10,13 @@ BEGIN_MESSAGE_MAP(CStaticFilespec, CWnd)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CStaticFilespec::CStaticFilespec()
-    : m_nPathMode(0), m_dwFormat(DT_NOPREFIX | DT_VCENTER)
-{
-}
+CStaticFilespec::CStaticFilespec() : m_nPathMode(0), m_dwFormat(DT_NOPREFIX | DT_VCENTER) {}
 
-CStaticFilespec::CStaticFilespec(DWORD format, int pathMode)
-    : m_nPathMode(pathMode), m_dwFormat(format)
-{
-}
+CStaticFilespec::CStaticFilespec(DWORD format, int pathMode) : m_nPathMode(pathMode), m_dwFormat(format) {}
 
 CStaticFilespec::~CStaticFilespec() {}
 
-UINT CStaticFilespec::DrawFlags() const
-{
-    return m_dwFormat | (m_nPathMode > 0 ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS);
-}
+UINT CStaticFilespec::DrawFlags() const { return m_dwFormat | (m_nPathMode > 0 ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS); }
 
 LRESULT CStaticFilespec::OnSetText(WPARAM, LPARAM)
 {

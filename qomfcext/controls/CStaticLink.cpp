@@ -23,11 +23,11 @@ HCURSOR LoadLinkCursor()
         ::FreeLibrary(hModule);
     }
     if (hCursor == NULL)
-        hCursor = ::LoadCursorA(NULL, MAKEINTRESOURCEA(32649));  // IDC_HAND
+        hCursor = ::LoadCursorA(NULL, MAKEINTRESOURCEA(32649)); // IDC_HAND
     return hCursor;
 }
 
-}  // namespace
+} // namespace
 
 BEGIN_MESSAGE_MAP(CStaticLink, CStatic)
     ON_WM_NCHITTEST()
@@ -38,8 +38,7 @@ END_MESSAGE_MAP()
 
 CStaticLink::CStaticLink(const char* link, int deleteOnDestroy)
     : m_link(link != NULL ? link : ""), m_color(g_colorUnvisited), m_bDeleteOnDestroy(deleteOnDestroy)
-{
-}
+{}
 
 CStaticLink::~CStaticLink() {}
 

@@ -25,12 +25,12 @@ public:
     CStaticLink(const char* link = NULL, int deleteOnDestroy = 0);
     virtual ~CStaticLink();
 
-    static COLORREF g_colorUnvisited;   // blue
-    static COLORREF g_colorVisited;     // purple
-    static HCURSOR g_hCursorLink;       // the hand, loaded on first need
+    static COLORREF g_colorUnvisited; // blue
+    static COLORREF g_colorVisited;   // purple
+    static HCURSOR g_hCursorLink;     // the hand, loaded on first need
 
     CString m_link;
-    COLORREF m_color;   // the colour the text is drawn in now
+    COLORREF m_color; // the colour the text is drawn in now
 
 protected:
     virtual void PostNcDestroy();
@@ -42,6 +42,6 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 
-    CFont m_font;              // the control's font, underlined; made on first use
+    CFont m_font; // the control's font, underlined; made on first use
     int m_bDeleteOnDestroy;
 };

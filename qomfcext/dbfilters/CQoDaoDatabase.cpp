@@ -2,15 +2,9 @@
 
 #include "QoDbError.h"
 
-CQoDaoDatabase::CQoDaoDatabase(const CQoString& name)
-    : CQoDatabase(name)
-{
-}
+CQoDaoDatabase::CQoDaoDatabase(const CQoString& name) : CQoDatabase(name) {}
 
-CQoDaoDatabase::~CQoDaoDatabase()
-{
-    m_database.Close();
-}
+CQoDaoDatabase::~CQoDaoDatabase() { m_database.Close(); }
 
 bool CQoDaoDatabase::Open(bool create)
 {

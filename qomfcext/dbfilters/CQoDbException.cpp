@@ -1,12 +1,9 @@
 #include "CQoDbException.h"
 
 CQoDbException::CQoDbException(source from, long engineCode, const char* sqlState, const char* text)
-    : CQoException(textError, text ? text : "", nullptr),
-      m_source(from),
-      m_lEngineCode(engineCode),
+    : CQoException(textError, text ? text : "", nullptr), m_source(from), m_lEngineCode(engineCode),
       m_strSqlState(sqlState ? sqlState : "")
-{
-}
+{}
 
 CQoDbException CQoDbException::Prefixed(const char* prefix) const
 {

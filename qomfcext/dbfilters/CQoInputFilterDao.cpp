@@ -16,14 +16,15 @@
 
 namespace {
 
-const char* const kTypeNames[] = {"VT_EMPTY", "VT_NULL", "VT_I2", "VT_I4", "VT_R4", "VT_R8", "VT_CY",
-                                  "VT_DATE", "VT_BSTR", "VT_DISPATCH", "VT_ERROR", "VT_BOOL", "VT_VARIANT",
-                                  "VT_UNKNOWN"};
-const char* const kTypeNames16[] = {"VT_I1", "VT_UI1", "VT_UI2", "VT_UI4", "VT_I8", "VT_UI8", "VT_INT", "VT_UINT",
-                                    "VT_VOID", "VT_HRESULT", "VT_PTR", "VT_SAFEARRAY", "VT_CARRAY",
-                                    "VT_USERDEFINED", "VT_LPSTR", "VT_LPWSTR"};
-const char* const kTypeNames64[] = {"VT_FILETIME", "VT_BLOB", "VT_STREAM", "VT_STORAGE", "VT_STREAMED_OBJECT",
-                                    "VT_STORED_OBJECT", "VT_BLOB_OBJECT", "VT_CF", "VT_CLSID"};
+const char* const kTypeNames[] = {"VT_EMPTY", "VT_NULL", "VT_I2",      "VT_I4",     "VT_R4",
+                                  "VT_R8",    "VT_CY",   "VT_DATE",    "VT_BSTR",   "VT_DISPATCH",
+                                  "VT_ERROR", "VT_BOOL", "VT_VARIANT", "VT_UNKNOWN"};
+const char* const kTypeNames16[] = {"VT_I1",     "VT_UI1",         "VT_UI2",   "VT_UI4",     "VT_I8",  "VT_UI8",
+                                    "VT_INT",    "VT_UINT",        "VT_VOID",  "VT_HRESULT", "VT_PTR", "VT_SAFEARRAY",
+                                    "VT_CARRAY", "VT_USERDEFINED", "VT_LPSTR", "VT_LPWSTR"};
+const char* const kTypeNames64[] = {
+    "VT_FILETIME",      "VT_BLOB",        "VT_STREAM", "VT_STORAGE", "VT_STREAMED_OBJECT",
+    "VT_STORED_OBJECT", "VT_BLOB_OBJECT", "VT_CF",     "VT_CLSID"};
 
 // The name of a plain type, or null for one that has none here.
 const char* TypeName(unsigned type)
@@ -67,7 +68,7 @@ CQoString Exponential(double value, bool single)
 void Real(double value, bool single, CQoString& out)
 {
     if (std::isfinite(value) && value > -2147483649.0 && value < 2147483648.0) {
-        int whole = static_cast<int>(value);   // toward zero
+        int whole = static_cast<int>(value); // toward zero
         if (value - whole == 0) {
             out.Format("%d", whole);
             return;
@@ -93,7 +94,7 @@ void CQoInputFilterDao::ConvertOleVariant(const COleVariant& value, CQoString& o
         return;
     }
     if (vt & ~VT_TYPEMASK)
-        return;   // other flags (VT_VECTOR): not recognised
+        return; // other flags (VT_VECTOR): not recognised
     switch (plain) {
     case VT_EMPTY:
     case VT_NULL:
@@ -139,15 +140,14 @@ void CQoInputFilterDao::ConvertOleVariant(const COleVariant& value, CQoString& o
     case VT_I1:
     default:
         if (plain == VT_DECIMAL || (plain > 13 && plain < 16) || (plain > 31 && plain < 64) || plain > 72)
-            return;   // "Fish"
+            return; // "Fish"
         if (const char* name = TypeName(plain))
             out = name;
         return;
     }
 }
 
-CQoInputFilterDao::CQoInputFilterDao(CQoFile::fileType type)
-    : m_bShowError(true), m_nFileType(type)
+CQoInputFilterDao::CQoInputFilterDao(CQoFile::fileType type) : m_bShowError(true), m_nFileType(type)
 {
     // Workbooks are read by the library's own reader.
     QoRegisterWorkbookReader();
@@ -161,20 +161,11 @@ CQoInputFilterDao::CQoInputFilterDao(CQoFile::fileType type)
     SetFirstRowHasNames(true);
 }
 
-CQoInputFilterDao::CQoInputFilterDao()
-    : CQoInputFilterDao(CQoFile::typeAccess)
-{
-}
+CQoInputFilterDao::CQoInputFilterDao() : CQoInputFilterDao(CQoFile::typeAccess) {}
 
-CQoInputFilterDao::~CQoInputFilterDao()
-{
-    CloseResources();
-}
+CQoInputFilterDao::~CQoInputFilterDao() { CloseResources(); }
 
-const char* CQoInputFilterDao::FileName() const
-{
-    return m_strFileName;
-}
+const char* CQoInputFilterDao::FileName() const { return m_strFileName; }
 
 void CQoInputFilterDao::Password(const CQoString& password)
 {
@@ -229,7 +220,7 @@ bool CQoInputFilterDao::OpenDatabase(const CQoString& name)
             }
             m_strLastError = error.Text();
             QoHandleError(error, QoOnError::raiseUnlessBatch);
-            return false;   // batch mode: closed, every read finds nothing
+            return false; // batch mode: closed, every read finds nothing
         }
     }
 }
@@ -242,7 +233,7 @@ void CQoInputFilterDao::InitTable(const char* name, tabletype type, bool countRo
     m_lNumRows = 0;
     try {
         if (type == tableTable) {
-            m_pRecordset.reset();   // before the definition it may be open on
+            m_pRecordset.reset(); // before the definition it may be open on
             m_pTableDef.reset();
             m_pTableDef = std::make_unique<CDaoTableDef>(&m_database);
             m_pTableDef->Open(name);
@@ -270,7 +261,7 @@ void CQoInputFilterDao::InitTable(const char* name, tabletype type, bool countRo
     } catch (CDaoException* e) {
         if (QoDaoCode(e) != 3021)
             throw QoDbError(e);
-        e->Delete();   // no current record: the table is selected all the same
+        e->Delete(); // no current record: the table is selected all the same
     }
     m_tableType = type;
     m_strTableName = name ? name : "";
@@ -372,7 +363,7 @@ bool CQoInputFilterDao::AbsoluteRow(long row)
         e->Delete();
         return false;
     } catch (const CQoException&) {
-        return false;   // the count could not be made
+        return false; // the count could not be made
     }
 }
 

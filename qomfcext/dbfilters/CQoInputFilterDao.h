@@ -82,7 +82,7 @@ private:
 
     std::unique_ptr<CDaoQueryDef> m_pQueryDef;
     std::unique_ptr<CDaoRecordset> m_pRecordset;
-    CQoString m_strPassword;     // ";PWD=..." or empty
+    CQoString m_strPassword; // ";PWD=..." or empty
     CQoString m_strConnectPrefix;
     CQoString m_strLastError;
     std::unique_ptr<CDaoTableDef> m_pTableDef;

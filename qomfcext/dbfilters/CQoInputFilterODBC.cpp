@@ -7,26 +7,13 @@
 #include "QoErrorRoute.h"
 #include "QoSqlName.h"
 
-CQoInputFilterODBC::CQoInputFilterODBC()
-    : m_lRow(0)
-{
-}
+CQoInputFilterODBC::CQoInputFilterODBC() : m_lRow(0) {}
 
-CQoInputFilterODBC::CQoInputFilterODBC(const char* connect)
-    : m_lRow(0)
-{
-    m_strDatabaseName = connect ? connect : "";
-}
+CQoInputFilterODBC::CQoInputFilterODBC(const char* connect) : m_lRow(0) { m_strDatabaseName = connect ? connect : ""; }
 
-CQoInputFilterODBC::~CQoInputFilterODBC()
-{
-    CloseResources();
-}
+CQoInputFilterODBC::~CQoInputFilterODBC() { CloseResources(); }
 
-bool CQoInputFilterODBC::HasOpenRecordset() const
-{
-    return m_pRecordset && m_pRecordset->IsOpen();
-}
+bool CQoInputFilterODBC::HasOpenRecordset() const { return m_pRecordset && m_pRecordset->IsOpen(); }
 
 void CQoInputFilterODBC::Init(const CQoString& connect)
 {
@@ -83,7 +70,8 @@ void CQoInputFilterODBC::InitTable(const char* name, tabletype type, bool countR
     }
     if (recordset->TooWide()) {
         CQoString text;
-        text.Format("Das Ergebnis hat %d Spalten; gelesen werden h\xF6" "chstens %d.",
+        text.Format("Das Ergebnis hat %d Spalten; gelesen werden h\xF6"
+                    "chstens %d.",
                     recordset->ResultColumns(), (int)CQoODBCRecordset::maxColumns);
         CQoException::Throw(text, nullptr);
     }
@@ -174,7 +162,7 @@ bool CQoInputFilterODBC::AbsoluteRow(long row)
         MoveFailed(e);
         return false;
     } catch (const CQoException&) {
-        return false;   // counting failed
+        return false; // counting failed
     }
 }
 
@@ -214,7 +202,7 @@ void CQoInputFilterODBC::CloseResources()
             if (m_pRecordset->IsOpen())
                 m_pRecordset->Close();
         } catch (CDBException* e) {
-            e->Delete();   // a read-only recordset has nothing to lose
+            e->Delete(); // a read-only recordset has nothing to lose
         }
         m_pRecordset.reset();
     }

@@ -74,7 +74,7 @@ private:
     void MoveFailed(CDBException* e);
 
     CDatabase m_database;
-    std::unique_ptr<CQoODBCRecordset> m_pRecordset;   // null when none is open
-    long m_lRow;     // the row the cursor stands on, 0-based
+    std::unique_ptr<CQoODBCRecordset> m_pRecordset; // null when none is open
+    long m_lRow;                                    // the row the cursor stands on, 0-based
     CQoString m_strLastError;
 };

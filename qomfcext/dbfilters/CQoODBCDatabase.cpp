@@ -5,15 +5,9 @@
 #include "QoDbError.h"
 #include "resource.h"
 
-CQoODBCDatabase::CQoODBCDatabase(const CQoString& name)
-    : CQoDatabase(name)
-{
-}
+CQoODBCDatabase::CQoODBCDatabase(const CQoString& name) : CQoDatabase(name) {}
 
-CQoODBCDatabase::~CQoODBCDatabase()
-{
-    m_database.Close();
-}
+CQoODBCDatabase::~CQoODBCDatabase() { m_database.Close(); }
 
 bool CQoODBCDatabase::Open(bool create)
 {
@@ -30,10 +24,7 @@ bool CQoODBCDatabase::Open(bool create)
     return IsOpen();
 }
 
-bool CQoODBCDatabase::IsOpen()
-{
-    return m_database.IsOpen() != FALSE;
-}
+bool CQoODBCDatabase::IsOpen() { return m_database.IsOpen() != FALSE; }
 
 void CQoODBCDatabase::Close()
 {

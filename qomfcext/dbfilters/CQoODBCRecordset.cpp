@@ -2,8 +2,7 @@
 
 IMPLEMENT_DYNAMIC(CQoODBCRecordset, CRecordset)
 
-CQoODBCRecordset::CQoODBCRecordset(CDatabase* database)
-    : CRecordset(database), m_nColumns(0), m_nResultColumns(0)
+CQoODBCRecordset::CQoODBCRecordset(CDatabase* database) : CRecordset(database), m_nColumns(0), m_nResultColumns(0)
 {
     m_nFields = maxColumns;
     m_nDefaultType = snapshot;
@@ -11,19 +10,11 @@ CQoODBCRecordset::CQoODBCRecordset(CDatabase* database)
         m_lengths[i] = textLength;
 }
 
-CQoODBCRecordset::~CQoODBCRecordset()
-{
-}
+CQoODBCRecordset::~CQoODBCRecordset() {}
 
-CString CQoODBCRecordset::GetDefaultConnect()
-{
-    return "ODBC;DSN=";
-}
+CString CQoODBCRecordset::GetDefaultConnect() { return "ODBC;DSN="; }
 
-CString CQoODBCRecordset::GetDefaultSQL()
-{
-    return "";
-}
+CString CQoODBCRecordset::GetDefaultSQL() { return ""; }
 
 void CQoODBCRecordset::DoFieldExchange(CFieldExchange* pFX)
 {

@@ -35,7 +35,7 @@ public:
     CString m_names[maxColumns];
 
 private:
-    int m_nColumns;          // 0 until the first exchange
+    int m_nColumns; // 0 until the first exchange
     int m_nResultColumns;
     int m_lengths[maxColumns];
 };

@@ -18,7 +18,7 @@
 
 namespace {
 
-const int kMaxNameLength = 64;   // the engine's longest name
+const int kMaxNameLength = 64; // the engine's longest name
 
 // The run's table: the same name for every run on one table, whatever the
 // letter case (the engine's names ignore it), so that the next run finds
@@ -90,10 +90,7 @@ void CQoOutputFilterDao::Password(const CQoString& password)
         m_strPassword = CString(";PWD=") + password.GetString();
 }
 
-bool CQoOutputFilterDao::HasOpenRecordset() const
-{
-    return m_pRecordset && m_pRecordset->IsOpen();
-}
+bool CQoOutputFilterDao::HasOpenRecordset() const { return m_pRecordset && m_pRecordset->IsOpen(); }
 
 void CQoOutputFilterDao::DiscardRecordset()
 {
@@ -102,7 +99,7 @@ void CQoOutputFilterDao::DiscardRecordset()
         return;
     try {
         if (recordset->IsOpen())
-            recordset->Close();   // stores what is still queued
+            recordset->Close(); // stores what is still queued
     } catch (CDaoException* e) {
         QoHandleError(QoDbError(e), QoOnError::showOrRaise, GetShowError());
     }
@@ -138,7 +135,9 @@ void CQoOutputFilterDao::CheckPath(const char* path)
     }
     if (!why)
         return;
-    m_strLastError.Format("Die Datenbank '%s' kann weder ge\xF6""ffnet noch angelegt werden: %s", path ? path : "", why);
+    m_strLastError.Format("Die Datenbank '%s' kann weder ge\xF6"
+                          "ffnet noch angelegt werden: %s",
+                          path ? path : "", why);
     CQoException::Throw(m_strLastError, nullptr);
 }
 
@@ -221,7 +220,7 @@ void CQoOutputFilterDao::DropTable(const CString& name)
         m_database.DeleteTableDef(name);
     } catch (CDaoException* e) {
         if (QoDaoCode(e) == 3265) {
-            e->Delete();   // not there: nothing to drop
+            e->Delete(); // not there: nothing to drop
             return;
         }
         // Left for the next run on this table, which drops it first.
@@ -238,7 +237,7 @@ void CQoOutputFilterDao::AbandonRun()
             if (recordset->IsOpen())
                 recordset->Close();
         } catch (CDaoException* e) {
-            e->Delete();   // its rows are given up with the table
+            e->Delete(); // its rows are given up with the table
         }
     }
     if (!m_strNewTable.IsEmpty()) {
@@ -274,7 +273,8 @@ void CQoOutputFilterDao::Finish()
     if (m_bRowFailed) {
         AbandonRun();
         CQoDbException error(CQoDbException::sourceDao, 3000, nullptr,
-                             unchanged + "nicht jeder Satz konnte geschrieben werden; die neuen S\xE4tze sind verworfen.");
+                             unchanged +
+                                 "nicht jeder Satz konnte geschrieben werden; die neuen S\xE4tze sind verworfen.");
         QoHandleError(error, QoOnError::showOrRaise, GetShowError());
         return;
     }
@@ -290,7 +290,7 @@ void CQoOutputFilterDao::Finish()
             } catch (CDaoException* e) {
                 if (QoDaoCode(e) != 3265)
                     throw;
-                e->Delete();   // a first run: there is no old table
+                e->Delete(); // a first run: there is no old table
             }
             CDaoTableDef table(&m_database);
             table.Open(m_strNewTable);
@@ -324,7 +324,7 @@ void CQoOutputFilterDao::Finish()
             try {
                 m_workspace.Rollback();
             } catch (CDaoException* e) {
-                e->Delete();   // a failed commit has already rolled back
+                e->Delete(); // a failed commit has already rolled back
             }
             throw;
         }
@@ -392,8 +392,9 @@ void CQoOutputFilterDao::DefineTable(CDaoTableDef& table)
             CString index;
             index.Format("%s%i", m_strTableName.GetString(), i);
             if (index.GetLength() > kMaxNameLength)
-                RaiseInRun(3125, "'" + index + "' is not a valid name. Make sure that it does not include invalid "
-                                               "characters or punctuation and that it is not too long.");
+                RaiseInRun(3125, "'" + index +
+                                     "' is not a valid name. Make sure that it does not include invalid "
+                                     "characters or punctuation and that it is not too long.");
         }
     }
     CDaoQueryDefInfo query;
@@ -405,7 +406,8 @@ void CQoOutputFilterDao::DefineTable(CDaoTableDef& table)
         isQuery = false;
     }
     if (isQuery)
-        RaiseInRun(3010, "Table '" + CString(m_strTableName.GetString()) + "' already exists: eine gespeicherte Abfrage tr\xE4gt diesen Namen.");
+        RaiseInRun(3010, "Table '" + CString(m_strTableName.GetString()) +
+                             "' already exists: eine gespeicherte Abfrage tr\xE4gt diesen Namen.");
 }
 
 bool CQoOutputFilterDao::Init()
@@ -430,7 +432,7 @@ bool CQoOutputFilterDao::Init()
     CDaoTableDef table(&m_database);
     try {
         DefineTable(table);
-        DropTable(newTable);   // what a killed run left
+        DropTable(newTable); // what a killed run left
         table.SetName(newTable);
         table.Append();
         appended = true;
@@ -525,8 +527,8 @@ void CQoOutputFilterDao::ReadConfig(CQoConfigFile& cfg, const CQoString& section
 {
     SetTableName(CQoString());
     int columns = 0;
-    cfg.GetValue(section, "columns", columns, 0, 255);   // an Access table has at most 255 fields
-    NumCols(0);   // columns not in the project start as new ones
+    cfg.GetValue(section, "columns", columns, 0, 255); // an Access table has at most 255 fields
+    NumCols(0);                                        // columns not in the project start as new ones
     NumCols(columns);
     CQoString key;
     for (int i = 0; i < columns; ++i) {
@@ -540,5 +542,5 @@ void CQoOutputFilterDao::ReadConfig(CQoConfigFile& cfg, const CQoString& section
 
 int CQoOutputFilterDao::MaxStoredLength() const
 {
-    return 255;   // a text field holds at most 255 characters
+    return 255; // a text field holds at most 255 characters
 }

@@ -93,17 +93,17 @@ private:
     bool Fail(CDaoException* e, int col);
     void Refuse(CDaoException* e);
 
-    CString m_strPassword;       // ";PWD=..." or empty
+    CString m_strPassword; // ";PWD=..." or empty
     CString m_strConnectPrefix;
     std::unique_ptr<CDaoRecordset> m_pRecordset;
     // A workspace of its own: the swap's transaction covers this database
     // only, not others the host has open.
     CDaoWorkspace m_workspace;
     CDaoDatabase m_database;
-    std::unique_ptr<CQoFile> m_pOwnFile;   // made by UseDB
-    CString m_strNewTable;       // the unfinished run's table; empty when none
-    CString m_strTarget;         // the table it is to replace
-    bool m_bRowFailed;           // a row of the run was not stored
-    long m_lRecord;              // the record being written, from 1
+    std::unique_ptr<CQoFile> m_pOwnFile; // made by UseDB
+    CString m_strNewTable;               // the unfinished run's table; empty when none
+    CString m_strTarget;                 // the table it is to replace
+    bool m_bRowFailed;                   // a row of the run was not stored
+    long m_lRecord;                      // the record being written, from 1
     CQoString m_strLastError;
 };

@@ -47,10 +47,7 @@ CQoString IndexName(const CQoString& table, int number)
 
 } // namespace
 
-CQoOutputFilterODBC::CQoOutputFilterODBC()
-    : m_bRowFailed(false), m_bKeepsNul(false), m_lRows(0)
-{
-}
+CQoOutputFilterODBC::CQoOutputFilterODBC() : m_bRowFailed(false), m_bKeepsNul(false), m_lRows(0) {}
 
 CQoOutputFilterODBC::~CQoOutputFilterODBC()
 {
@@ -68,15 +65,9 @@ CQoOutputFilterODBC::~CQoOutputFilterODBC()
     }
 }
 
-bool CQoOutputFilterODBC::HasOpenRecordset() const
-{
-    return m_pRecordset && m_pRecordset->IsOpen();
-}
+bool CQoOutputFilterODBC::HasOpenRecordset() const { return m_pRecordset && m_pRecordset->IsOpen(); }
 
-void CQoOutputFilterODBC::UseDB(CQoDatabase* db)
-{
-    CQoOutputFilterDB::UseDB(db);
-}
+void CQoOutputFilterODBC::UseDB(CQoDatabase* db) { CQoOutputFilterDB::UseDB(db); }
 
 void CQoOutputFilterODBC::UseDB(const char* connect)
 {
@@ -130,7 +121,8 @@ void CQoOutputFilterODBC::CheckDefinition()
         CQoException::Throw(text, nullptr);
     }
     if (NumCols() > CQoODBCRecordset::maxColumns) {
-        text.Format("Die Tabelle %s h\xE4tte %d Spalten; h\xF6" "chstens %d sind m\xF6glich.",
+        text.Format("Die Tabelle %s h\xE4tte %d Spalten; h\xF6"
+                    "chstens %d sind m\xF6glich.",
                     m_strTableName.GetString(), NumCols(), (int)CQoODBCRecordset::maxColumns);
         CQoException::Throw(text, nullptr);
     }
@@ -159,7 +151,7 @@ void CQoOutputFilterODBC::DropRecordset()
         if (recordset->IsOpen())
             recordset->Close();
     } catch (CDBException* e) {
-        e->Delete();   // rows of a table that is given up
+        e->Delete(); // rows of a table that is given up
     }
 }
 
@@ -172,8 +164,11 @@ bool CQoOutputFilterODBC::DropNewTable(CQoString* failure)
     m_strNewTable.Empty();
     if (!m_database.IsOpen()) {
         if (failure)
-            failure->Format("Die Tabelle %s bleibt zur\xFC" "ck, die Verbindung ist geschlossen; der n\xE4" "chste Lauf "
-                            "entfernt sie.", table.GetString());
+            failure->Format("Die Tabelle %s bleibt zur\xFC"
+                            "ck, die Verbindung ist geschlossen; der n\xE4"
+                            "chste Lauf "
+                            "entfernt sie.",
+                            table.GetString());
         return false;
     }
     try {
@@ -228,8 +223,7 @@ std::optional<CQoDbException> CQoOutputFilterODBC::Complete()
     try {
         m_database.ExecuteSQL(CString("drop table if exists ") + m_strTableName.GetString());
         CQoString target = m_strTableName.Mid(QoSqlNameLastPart(m_strTableName));
-        m_database.ExecuteSQL(CString("alter table ") + m_strNewTable.GetString() + " rename to "
-                              + target.GetString());
+        m_database.ExecuteSQL(CString("alter table ") + m_strNewTable.GetString() + " rename to " + target.GetString());
         CreateIndex();
         if (transaction)
             m_database.CommitTrans();
@@ -238,7 +232,7 @@ std::optional<CQoDbException> CQoOutputFilterODBC::Complete()
             try {
                 m_database.Rollback();
             } catch (CDBException* rollback) {
-                rollback->Delete();   // the first failure is the one to report
+                rollback->Delete(); // the first failure is the one to report
             }
         }
         DropNewTable(nullptr);
@@ -268,7 +262,7 @@ bool CQoOutputFilterODBC::Init()
         return false;
     // Everything the table cannot have is refused first: nothing is sent.
     CheckDefinition();
-    DropNewTable(nullptr);   // an unfinished earlier run of this filter
+    DropNewTable(nullptr); // an unfinished earlier run of this filter
     m_bRowFailed = false;
     m_lRows = 0;
 
@@ -277,7 +271,7 @@ bool CQoOutputFilterODBC::Init()
     try {
         m_database.ExecuteSQL(CString("drop table if exists ") + table.GetString());
     } catch (CDBException* e) {
-        e->Delete();   // then the create below says what stands in the way
+        e->Delete(); // then the create below says what stands in the way
     }
 
     CString sql = "create table ";
@@ -364,7 +358,8 @@ void CQoOutputFilterODBC::Value(int col, const CQoString& value)
         CQoString name, text;
         GetColumnName(col, name);
         text.Format("Datensatz %ld, Spalte %s: der Wert enth\xE4lt ein NUL-Zeichen, das diese Datenbank nicht "
-                    "speichern kann.", m_lRows + 1, Shown(name).GetString());
+                    "speichern kann.",
+                    m_lRows + 1, Shown(name).GetString());
         m_bRowFailed = true;
         QoHandleError(Unchanged(text), QoOnError::showOrRaise, GetShowError());
         return;
@@ -379,7 +374,7 @@ bool CQoOutputFilterODBC::WriteRow(CQoString*)
         return false;
     ++m_lRows;
     if (m_bRowFailed)
-        return false;   // the run is lost already; its report has been given
+        return false; // the run is lost already; its report has been given
     try {
         return m_pRecordset->Update() != FALSE;
     } catch (CDBException* e) {

@@ -106,8 +106,8 @@ private:
 
     CDatabase m_database;
     std::unique_ptr<CQoODBCRecordset> m_pRecordset;
-    CQoString m_strNewTable;   // the table being filled; empty when none
-    bool m_bRowFailed;         // a row was refused: the run cannot end well
-    bool m_bKeepsNul;          // the store keeps a NUL inside a text value
-    long m_lRows;              // rows handed to WriteRow since Init
+    CQoString m_strNewTable; // the table being filled; empty when none
+    bool m_bRowFailed;       // a row was refused: the run cannot end well
+    bool m_bKeepsNul;        // the store keeps a NUL inside a text value
+    long m_lRows;            // rows handed to WriteRow since Init
 };

@@ -7,14 +7,9 @@
 BEGIN_MESSAGE_MAP(CQoPasswortDlg, CDialog)
 END_MESSAGE_MAP()
 
-CQoPasswortDlg::CQoPasswortDlg(CWnd* pParent)
-    : CDialog(IDD, pParent)
-{
-}
+CQoPasswortDlg::CQoPasswortDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
 
-CQoPasswortDlg::~CQoPasswortDlg()
-{
-}
+CQoPasswortDlg::~CQoPasswortDlg() {}
 
 void CQoPasswortDlg::DoDataExchange(CDataExchange* pDX)
 {

@@ -17,8 +17,8 @@ public:
     explicit CQoPasswortDlg(CWnd* pParent = NULL);
     virtual ~CQoPasswortDlg();
 
-    CString m_strPassword;   // what the user typed
-    CString m_strPrompt;     // the text above the field
+    CString m_strPassword; // what the user typed
+    CString m_strPrompt;   // the text above the field
 
     // The prompt for `file` (string 10), shown modally without a parent;
     // true and the typed password on OK. In batch mode nothing is shown: one

@@ -18,10 +18,7 @@ CQoDbException QoDbError(CDBException* e)
     return error;
 }
 
-long QoDaoCode(CDaoException* e)
-{
-    return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0;
-}
+long QoDaoCode(CDaoException* e) { return e && e->m_pErrorInfo ? e->m_pErrorInfo->m_lErrorCode : 0; }
 
 CQoDbException QoDbError(CDaoException* e)
 {

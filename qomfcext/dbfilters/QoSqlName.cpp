@@ -6,14 +6,11 @@ namespace {
 
 bool IsWordByte(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'
-        || c == '#' || c == '@' || c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           c == '#' || c == '@' || c >= 0x80;
 }
 
-bool IsControl(unsigned char c)
-{
-    return c < 0x20 || c == 0x7F;
-}
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 } // namespace
 
@@ -46,7 +43,7 @@ bool QoCheckSqlName(const CQoString& name, CQoString& problem)
             while (i < length) {
                 if (p[i] == close) {
                     if (i + 1 < length && p[i + 1] == close) {
-                        i += 2;   // a doubled quote stands for itself
+                        i += 2; // a doubled quote stands for itself
                         empty = false;
                         continue;
                     }
@@ -90,7 +87,8 @@ bool QoCheckSqlName(const CQoString& name, CQoString& problem)
         if (std::strchr("\"`[]'", p[i]) != nullptr)
             problem = "hat ein unpaariges Anf\xFChrungszeichen";
         else
-            problem = "ist kein einfacher Name (Leerzeichen oder Satzzeichen au\xDF" "erhalb von Anf\xFChrungszeichen)";
+            problem = "ist kein einfacher Name (Leerzeichen oder Satzzeichen au\xDF"
+                      "erhalb von Anf\xFChrungszeichen)";
         return false;
     }
 }
@@ -149,7 +147,7 @@ int QoSqlNameLastPart(const CQoString& name)
 
 CQoString QoRunTableName(const CQoString& key)
 {
-    unsigned int hash = 2166136261u;   // FNV-1a
+    unsigned int hash = 2166136261u; // FNV-1a
     for (int i = 0; i < key.GetLength(); ++i) {
         hash ^= static_cast<unsigned char>(key.GetString()[i]);
         hash *= 16777619u;

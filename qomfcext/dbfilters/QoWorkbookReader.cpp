@@ -24,8 +24,14 @@ public:
     }
     int GetSheetCount() override { return m_reader->SheetCount(); }
     CString GetSheetName(int index) override { return CString(m_reader->SheetName(index).GetString()); }
-    void OpenSheet(int index) override { Guard([&] { m_reader->OpenSheet(index); }); }
-    void RewindSheet() override { Guard([&] { m_reader->RewindSheet(); }); }
+    void OpenSheet(int index) override
+    {
+        Guard([&] { m_reader->OpenSheet(index); });
+    }
+    void RewindSheet() override
+    {
+        Guard([&] { m_reader->RewindSheet(); });
+    }
     int GetColumnCount() override { return m_reader->ColumnCount(); }
     BOOL NextRow() override
     {
@@ -76,22 +82,41 @@ public:
             m_writer->Open(path);
         });
     }
-    void BeginSheet(LPCTSTR name) override { Guard([&] { m_writer->BeginSheet(name); }); }
+    void BeginSheet(LPCTSTR name) override
+    {
+        Guard([&] { m_writer->BeginSheet(name); });
+    }
     void AddCell(int type, double value, LPCTSTR text, int length) override
     {
         Guard([&] {
             switch (type) {
-            case CDaoWorkbookReader::cellNumber: m_writer->AddNumber(value); break;
-            case CDaoWorkbookReader::cellBoolean: m_writer->AddBoolean(value != 0); break;
-            case CDaoWorkbookReader::cellDate: m_writer->AddDate(value); break;
+            case CDaoWorkbookReader::cellNumber:
+                m_writer->AddNumber(value);
+                break;
+            case CDaoWorkbookReader::cellBoolean:
+                m_writer->AddBoolean(value != 0);
+                break;
+            case CDaoWorkbookReader::cellDate:
+                m_writer->AddDate(value);
+                break;
             case CDaoWorkbookReader::cellText:
-            case CDaoWorkbookReader::cellError: m_writer->AddText(std::string_view(text, length > 0 ? (size_t)length : 0)); break;
-            default: m_writer->AddEmpty(); break;
+            case CDaoWorkbookReader::cellError:
+                m_writer->AddText(std::string_view(text, length > 0 ? (size_t)length : 0));
+                break;
+            default:
+                m_writer->AddEmpty();
+                break;
             }
         });
     }
-    void EndRow() override { Guard([&] { m_writer->EndRow(); }); }
-    void Commit() override { Guard([&] { m_writer->Commit(); }); }
+    void EndRow() override
+    {
+        Guard([&] { m_writer->EndRow(); });
+    }
+    void Commit() override
+    {
+        Guard([&] { m_writer->Commit(); });
+    }
 
 private:
     template <typename F> static void Guard(F&& f)
@@ -106,15 +131,9 @@ private:
     std::unique_ptr<CQoWorkbookWriter> m_writer;
 };
 
-CDaoWorkbookReader* AFXAPI MakeReader()
-{
-    return new CBookReader;
-}
+CDaoWorkbookReader* AFXAPI MakeReader() { return new CBookReader; }
 
-CDaoWorkbookWriter* AFXAPI MakeWriter()
-{
-    return new CBookWriter;
-}
+CDaoWorkbookWriter* AFXAPI MakeWriter() { return new CBookWriter; }
 
 } // namespace
 

@@ -10,10 +10,7 @@ std::map<int, CString> CQoErrorDlg::m_mapMessages;
 BEGIN_MESSAGE_MAP(CQoErrorDlg, CDialog)
 END_MESSAGE_MAP()
 
-CQoErrorDlg::CQoErrorDlg(CWnd* pParent)
-    : CDialog(IDD, pParent)
-{
-}
+CQoErrorDlg::CQoErrorDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
 
 CQoErrorDlg::~CQoErrorDlg() {}
 
@@ -24,20 +21,11 @@ void CQoErrorDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_ERROR_MESSAGE, m_strMessage);
 }
 
-void CQoErrorDlg::AddMessage(int code, const CString& text)
-{
-    m_mapMessages[code] = text;
-}
+void CQoErrorDlg::AddMessage(int code, const CString& text) { m_mapMessages[code] = text; }
 
-void CQoErrorDlg::ClearMessage(int code)
-{
-    m_mapMessages[code].Empty();
-}
+void CQoErrorDlg::ClearMessage(int code) { m_mapMessages[code].Empty(); }
 
-void CQoErrorDlg::ClearAllMessages()
-{
-    m_mapMessages.clear();
-}
+void CQoErrorDlg::ClearAllMessages() { m_mapMessages.clear(); }
 
 void CQoErrorDlg::ShowError(int code, const char* info)
 {

@@ -34,8 +34,8 @@ public:
     // The same with the information text loaded from the string table.
     static void ShowError(int code, UINT infoId);
 
-    CString m_strInfo;     // additional information, edit 4131
-    CString m_strMessage;  // "Es ist der Fehler ...", static 4130
+    CString m_strInfo;    // additional information, edit 4131
+    CString m_strMessage; // "Es ist der Fehler ...", static 4130
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);

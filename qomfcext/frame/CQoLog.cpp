@@ -8,10 +8,7 @@ CQoLog::CQoLog() {}
 
 CQoLog::~CQoLog() {}
 
-void CQoLog::Open(const char* name)
-{
-    m_strFileName = name ? name : "";
-}
+void CQoLog::Open(const char* name) { m_strFileName = name ? name : ""; }
 
 void CQoLog::Close()
 {
@@ -46,8 +43,8 @@ void CQoLog::WriteEntry()
     char prefix[128] = "";
     __time64_t now = _time64(nullptr);
     struct tm local;
-    if (now == -1 || _localtime64_s(&local, &now) != 0
-        || strftime(prefix, sizeof prefix, "%b %d %Y, %H:%M:%S > ", &local) == 0)
+    if (now == -1 || _localtime64_s(&local, &now) != 0 ||
+        strftime(prefix, sizeof prefix, "%b %d %Y, %H:%M:%S > ", &local) == 0)
         prefix[0] = '\0';
 
     if (!m_strFileName.IsEmpty()) {

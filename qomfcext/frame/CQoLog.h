@@ -47,8 +47,8 @@ public:
 private:
     void WriteEntry();
 
-    CString m_strFileName;       // empty: no log file, finished entries are dropped
-    std::ofstream m_file;        // open only while one entry is written
+    CString m_strFileName; // empty: no log file, finished entries are dropped
+    std::ofstream m_file;  // open only while one entry is written
     std::ostringstream m_pending;
 };
 

@@ -9,8 +9,7 @@
 namespace {
 
 // A shell path list of one entry: the path, then two NUL characters.
-struct ShellPath
-{
+struct ShellPath {
     char text[CQoMfcHelper::MAX_SHELL_PATH + 2];
 
     bool Set(const char* path)
@@ -34,8 +33,16 @@ HWND MainWindowHandle()
 class WaitCursor
 {
 public:
-    WaitCursor() : m_app(AfxGetApp()) { if (m_app) m_app->BeginWaitCursor(); }
-    ~WaitCursor() { if (m_app) m_app->EndWaitCursor(); }
+    WaitCursor() : m_app(AfxGetApp())
+    {
+        if (m_app)
+            m_app->BeginWaitCursor();
+    }
+    ~WaitCursor()
+    {
+        if (m_app)
+            m_app->EndWaitCursor();
+    }
 private:
     CWinApp* m_app;
 };
@@ -76,15 +83,9 @@ CQoMfcHelper::CQoMfcHelper(const CQoMfcHelper&) {}
 CQoMfcHelper& CQoMfcHelper::operator=(const CQoMfcHelper&) { return *this; }
 CQoMfcHelper::~CQoMfcHelper() {}
 
-bool CQoMfcHelper::RemoveDirectoryA(const CString& path, bool noConfirm)
-{
-    return DeleteToRecycleBin(path, noConfirm);
-}
+bool CQoMfcHelper::RemoveDirectoryA(const CString& path, bool noConfirm) { return DeleteToRecycleBin(path, noConfirm); }
 
-bool CQoMfcHelper::RemoveFile(const CString& path, bool noConfirm)
-{
-    return DeleteToRecycleBin(path, noConfirm);
-}
+bool CQoMfcHelper::RemoveFile(const CString& path, bool noConfirm) { return DeleteToRecycleBin(path, noConfirm); }
 
 bool CQoMfcHelper::CopyFileA(CString source, const CString& target, bool fullUi)
 {
@@ -119,10 +120,8 @@ bool CQoMfcHelper::CopyFileA(CString source, const CString& target, bool fullUi)
 void CQoMfcHelper::ShowGetLastError(long error, const char* prefix)
 {
     char* system = NULL;
-    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                         | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     NULL, (DWORD)error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                     (LPSTR)&system, 0, NULL);
+    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+                     (DWORD)error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), (LPSTR)&system, 0, NULL);
 
     CString text;
     if (prefix && *prefix) {

@@ -6,9 +6,6 @@ CScopeLogger::CScopeLogger(int, const char*, const char*) {}
 
 CScopeLogger::CScopeLogger(const CScopeLogger&) {}
 
-CScopeLogger& CScopeLogger::operator=(const CScopeLogger&)
-{
-    return *this;
-}
+CScopeLogger& CScopeLogger::operator=(const CScopeLogger&) { return *this; }
 
 CScopeLogger::~CScopeLogger() {}

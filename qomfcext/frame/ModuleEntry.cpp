@@ -5,7 +5,7 @@
 
 #include "CQoErrorDlg.h"
 
-static AFX_EXTENSION_MODULE qomfcextDLL = { FALSE, NULL };
+static AFX_EXTENSION_MODULE qomfcextDLL = {FALSE, NULL};
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
 {

@@ -10,14 +10,22 @@ namespace {
 const char* AnswerName(int answer)
 {
     switch (answer) {
-    case IDOK:     return "ok";
-    case IDCANCEL: return "cancel";
-    case IDABORT:  return "abort";
-    case IDRETRY:  return "retry";
-    case IDIGNORE: return "ignore";
-    case IDYES:    return "yes";
-    case IDNO:     return "no";
-    default:       return "unknown";
+    case IDOK:
+        return "ok";
+    case IDCANCEL:
+        return "cancel";
+    case IDABORT:
+        return "abort";
+    case IDRETRY:
+        return "retry";
+    case IDIGNORE:
+        return "ignore";
+    case IDYES:
+        return "yes";
+    case IDNO:
+        return "no";
+    default:
+        return "unknown";
     }
 }
 
@@ -26,15 +34,9 @@ const char* AnswerName(int answer)
 // The base library's quiet flag is the family's one batch state: a host that
 // sets either switch has set both, and no part of the library can see one
 // mode while another sees the other.
-void QoBatchMessageBoxSetMode(bool batch)
-{
-    CQoInterActive::SetQuiet(batch);
-}
+void QoBatchMessageBoxSetMode(bool batch) { CQoInterActive::SetQuiet(batch); }
 
-bool QoBatchMessageBoxGetMode()
-{
-    return CQoInterActive::IsQuiet();
-}
+bool QoBatchMessageBoxGetMode() { return CQoInterActive::IsQuiet(); }
 
 int QoBatchMessageBox(int number, UINT autoAnswer, const char* text, UINT type, UINT helpId)
 {

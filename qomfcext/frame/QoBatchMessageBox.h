@@ -15,11 +15,9 @@
 
 // Shows (or, in batch mode, skips) a message box with the text; type and
 // helpId are those of AfxMessageBox. Returns the answer.
-QOMFCEXT_API int QoBatchMessageBox(int number, UINT autoAnswer, const char* text,
-                                   UINT type = MB_OK, UINT helpId = 0);
+QOMFCEXT_API int QoBatchMessageBox(int number, UINT autoAnswer, const char* text, UINT type = MB_OK, UINT helpId = 0);
 // The same with the text loaded from the string table by id.
-QOMFCEXT_API int QoBatchMessageBox(int number, UINT autoAnswer, UINT textId,
-                                   UINT type = MB_OK, UINT helpId = 0);
+QOMFCEXT_API int QoBatchMessageBox(int number, UINT autoAnswer, UINT textId, UINT type = MB_OK, UINT helpId = 0);
 // Switches batch mode on or off; it is off when the library is loaded. Batch
 // mode is one state for the whole family: this switch and the base library's
 // CQoInterActive::SetQuiet set and read the same flag.

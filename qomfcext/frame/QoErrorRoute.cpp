@@ -25,10 +25,7 @@ void Log(const CQoException& error)
 
 // The box the platform shows for an exception (OK alone); in batch mode it is
 // skipped, and either way the log has the line.
-void Show(const CQoException& error)
-{
-    QoBatchMessageBox(0, IDOK, error.Message(), MB_OK);
-}
+void Show(const CQoException& error) { QoBatchMessageBox(0, IDOK, error.Message(), MB_OK); }
 
 } // namespace
 

@@ -7,15 +7,9 @@
 namespace {
 
 // Item data of the lists carries a function id, negative ones included.
-long IdOfData(DWORD_PTR data)
-{
-    return static_cast<long>(static_cast<LONG_PTR>(data));
-}
+long IdOfData(DWORD_PTR data) { return static_cast<long>(static_cast<LONG_PTR>(data)); }
 
-DWORD_PTR DataOfId(long id)
-{
-    return static_cast<DWORD_PTR>(static_cast<LONG_PTR>(id));
-}
+DWORD_PTR DataOfId(long id) { return static_cast<DWORD_PTR>(static_cast<LONG_PTR>(id)); }
 
 bool SameFunctionsAndSeparators(const std::vector<CFunctionManager::CCombiPart>& a,
                                 const std::vector<CFunctionManager::CCombiPart>& b)
@@ -40,13 +34,8 @@ BEGIN_MESSAGE_MAP(CCombiColumnConfig, CDialog)
 END_MESSAGE_MAP()
 
 CCombiColumnConfig::CCombiColumnConfig(const CFunctionManager& manager, bool editMode, CWnd* pParent)
-    : CDialog(IDD, pParent),
-      m_functionManager(manager),
-      m_bEditMode(editMode),
-      m_bHasEditedId(false),
-      m_lEditedId(0)
-{
-}
+    : CDialog(IDD, pParent), m_functionManager(manager), m_bEditMode(editMode), m_bHasEditedId(false), m_lEditedId(0)
+{}
 
 CCombiColumnConfig::~CCombiColumnConfig() {}
 
@@ -112,10 +101,7 @@ BOOL CCombiColumnConfig::OnInitDialog()
     return TRUE;
 }
 
-void CCombiColumnConfig::OnFunctionSelChange()
-{
-    UpdateButtons();
-}
+void CCombiColumnConfig::OnFunctionSelChange() { UpdateButtons(); }
 
 void CCombiColumnConfig::OnPartChanged(NMHDR*, LRESULT* pResult)
 {
@@ -176,7 +162,7 @@ void CCombiColumnConfig::Refresh()
         const CFunctionManager::CCombiPart& part = m_parts[i];
         CFunctionManager::CFunction function(0, CString());
         if (!m_functionManager.GetFunction(part.GetFunctionId(), function))
-            continue;   // kept in the parts, but neither listed nor named
+            continue; // kept in the parts, but neither listed nor named
         m_strCombinationName += part.GetSeparator() + function.GetName();
         if (m_listParts.m_hWnd == NULL)
             continue;

@@ -67,10 +67,10 @@ private:
     // has none left.
     bool TakeFreeCombiId(long& id);
 
-    CListCtrl m_listParts;                  // 4146
-    CListBox m_listFunctions;               // 4142
-    CString m_strCombinationName;           // shown in 4150
-    CFunctionManager m_functionManager;     // the dialog's own copy
+    CListCtrl m_listParts;              // 4146
+    CListBox m_listFunctions;           // 4142
+    CString m_strCombinationName;       // shown in 4150
+    CFunctionManager m_functionManager; // the dialog's own copy
     std::vector<CFunctionManager::CCombiPart> m_parts;
     bool m_bEditMode;
     bool m_bHasEditedId;

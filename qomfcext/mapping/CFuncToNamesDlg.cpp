@@ -5,10 +5,7 @@
 BEGIN_MESSAGE_MAP(CFuncToNamesDlg, CDialog)
 END_MESSAGE_MAP()
 
-CFuncToNamesDlg::CFuncToNamesDlg(CWnd* pParent)
-    : CDialog(IDD, pParent), m_nChoice(currentField)
-{
-}
+CFuncToNamesDlg::CFuncToNamesDlg(CWnd* pParent) : CDialog(IDD, pParent), m_nChoice(currentField) {}
 
 CFuncToNamesDlg::~CFuncToNamesDlg() {}
 

@@ -13,25 +13,14 @@ CString Lowered(CString name)
 } // namespace
 
 CFunctionManager::CFunctionManager()
-    : m_lMinPredefinedId(0),
-      m_lMaxPredefinedId(9999),
-      m_lNextPredefinedId(0),
-      m_lMinUserdefinedId(10000),
-      m_lMaxUserdefinedId(19999),
-      m_lNextUserdefinedId(10000),
-      m_lMinCombiId(20000),
-      m_lMaxCombiId(29999),
-      m_lNextCombiId(20000),
-      m_lMinUnusedFileId(30000)
-{
-}
+    : m_lMinPredefinedId(0), m_lMaxPredefinedId(9999), m_lNextPredefinedId(0), m_lMinUserdefinedId(10000),
+      m_lMaxUserdefinedId(19999), m_lNextUserdefinedId(10000), m_lMinCombiId(20000), m_lMaxCombiId(29999),
+      m_lNextCombiId(20000), m_lMinUnusedFileId(30000)
+{}
 
 CFunctionManager::~CFunctionManager() {}
 
-int CFunctionManager::GetNumFunctions() const
-{
-    return static_cast<int>(m_functions.size());
-}
+int CFunctionManager::GetNumFunctions() const { return static_cast<int>(m_functions.size()); }
 
 bool CFunctionManager::GetFunctionAt(int index, CFunction& function) const
 {
@@ -133,20 +122,11 @@ CFunctionManager::type CFunctionManager::Id2Type(long id) const
     return id < m_lMinUnusedFileId ? noType : fileType;
 }
 
-long CFunctionManager::GetNextPredefinedId()
-{
-    return m_lNextPredefinedId++;
-}
+long CFunctionManager::GetNextPredefinedId() { return m_lNextPredefinedId++; }
 
-long CFunctionManager::GetNextUserdefinedId(bool take)
-{
-    return take ? m_lNextUserdefinedId++ : m_lNextUserdefinedId;
-}
+long CFunctionManager::GetNextUserdefinedId(bool take) { return take ? m_lNextUserdefinedId++ : m_lNextUserdefinedId; }
 
-long CFunctionManager::GetNextCombiId(bool take)
-{
-    return take ? m_lNextCombiId++ : m_lNextCombiId;
-}
+long CFunctionManager::GetNextCombiId(bool take) { return take ? m_lNextCombiId++ : m_lNextCombiId; }
 
 void CFunctionManager::RebuildList()
 {

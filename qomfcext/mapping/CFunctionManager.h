@@ -36,8 +36,7 @@ public:
     public:
         CCombiPart(long functionId, const CString& separator, bool alwaysSeparate)
             : m_lFunctionId(functionId), m_strSeparator(separator), m_bAlwaysSeparate(alwaysSeparate)
-        {
-        }
+        {}
 
         long GetFunctionId() const { return m_lFunctionId; }
         void SetFunctionId(long id) { m_lFunctionId = id; }
@@ -48,7 +47,7 @@ public:
 
     private:
         long m_lFunctionId;
-        CString m_strSeparator;   // the first part of a combination carries none
+        CString m_strSeparator; // the first part of a combination carries none
         bool m_bAlwaysSeparate;
     };
 
@@ -81,13 +80,12 @@ public:
     };
 
     // The kind of an id, by the range it lies in.
-    enum type
-    {
+    enum type {
         noType = 0,         // in no range, below the file range
         predefinedType = 1, // defined by the application
         userdefinedType = 2,
         combiType = 3,
-        fileType = 4        // at or above the min unused file id
+        fileType = 4 // at or above the min unused file id
     };
 
     // The function id stored for a column that has no function.
@@ -157,8 +155,8 @@ private:
     void RebuildList();
 
     std::map<long, CFunction> m_functions;
-    std::map<CString, CFunction> m_deleted;   // by lower-cased name
-    std::vector<CFunction> m_list;            // m_functions' values, ascending id
+    std::map<CString, CFunction> m_deleted; // by lower-cased name
+    std::vector<CFunction> m_list;          // m_functions' values, ascending id
 
     long m_lMinPredefinedId;
     long m_lMaxPredefinedId;

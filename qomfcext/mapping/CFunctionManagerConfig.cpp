@@ -16,11 +16,9 @@ BEGIN_MESSAGE_MAP(CFunctionManagerConfig, CDialog)
     ON_BN_CLICKED(IDC_FUNC_COMBI_DELETE, OnCombiDelete)
 END_MESSAGE_MAP()
 
-CFunctionManagerConfig::CFunctionManagerConfig(const CFunctionManager& manager, bool userdefinedEditing,
-                                               CWnd* pParent)
+CFunctionManagerConfig::CFunctionManagerConfig(const CFunctionManager& manager, bool userdefinedEditing, CWnd* pParent)
     : CDialog(IDD, pParent), m_functionManager(manager), m_bUserdefinedEditing(userdefinedEditing)
-{
-}
+{}
 
 CFunctionManagerConfig::~CFunctionManagerConfig() {}
 
@@ -72,7 +70,7 @@ void CFunctionManagerConfig::FillLists()
             pList = &m_listCombinations;
             break;
         default:
-            break;   // in no range: not shown
+            break; // in no range: not shown
         }
         if (pList == NULL)
             continue;

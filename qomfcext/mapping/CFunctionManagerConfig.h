@@ -57,9 +57,9 @@ private:
     static bool SelectedId(const CListBox& list, long& id, int& index);
     void EnableControl(int nID, bool enable);
 
-    CListBox m_listUserdefined;     // 4137
-    CListBox m_listPredefined;      // 4136, with the file functions
-    CListBox m_listCombinations;    // 4138
+    CListBox m_listUserdefined;  // 4137
+    CListBox m_listPredefined;   // 4136, with the file functions
+    CListBox m_listCombinations; // 4138
     CFunctionManager m_functionManager;
     bool m_bUserdefinedEditing;
 };

@@ -20,7 +20,7 @@ namespace {
 const DWORD kCaptionText = 0x007F00;
 const long kDefaultDontShowLimit = 999999;
 
-const UINT kAlwaysEnabled[] = {IDC_MULTI_LBL_NAME,    IDC_MULTI_NAMES,     IDC_MULTI_LBL_FUNCTIONS,
+const UINT kAlwaysEnabled[] = {IDC_MULTI_LBL_NAME,       IDC_MULTI_NAMES,     IDC_MULTI_LBL_FUNCTIONS,
                                IDC_MULTI_EDIT_FUNCTIONS, IDC_MULTI_FUNCTIONS, IDC_MULTI_PREVIEW,
                                IDC_MULTI_SELECT_ALL};
 const UINT kWriteModeButtons[] = {IDC_MULTI_NEW, IDC_MULTI_DELETE, IDC_MULTI_FUNC_TO_NAMES};
@@ -33,11 +33,8 @@ CString LoadText(UINT nId)
     return text;
 }
 
-bool SameName(const CString& a, const CString& b)
-{
-    return a.CollateNoCase(b) == 0;
-}
-}  // namespace
+bool SameName(const CString& a, const CString& b) { return a.CollateNoCase(b) == 0; }
+} // namespace
 
 BEGIN_MESSAGE_MAP(CMultiColumnConfig, CModelessDialog)
     ON_BN_CLICKED(IDC_MULTI_EDIT_NAME, OnChangeName)
@@ -56,22 +53,16 @@ END_MESSAGE_MAP()
 
 CMultiColumnConfig::CMultiColumnConfig(CFunctionManager& manager, CFunctionManager::CSorter& sorter, bool bReadMode,
                                        int nNotifierId, CWnd* pParent)
-    : CModelessDialog(IDD_MULTICOLUMN_CONFIG, pParent),
-      CModifiedNotifier(nNotifierId),
-      m_functionManager(manager),
-      m_pInputFilter(NULL),
-      m_bFieldNamesEditable(!bReadMode),
-      m_bReadMode(bReadMode),
-      m_handler(bReadMode ? CMultiColumnHandler::splitInput : CMultiColumnHandler::composeOutput),
-      m_bEnabled(true),
-      m_pOutputSource(NULL),
-      m_lDontShowLimit(kDefaultDontShowLimit),
-      m_sorter(sorter)
+    : CModelessDialog(IDD_MULTICOLUMN_CONFIG, pParent), CModifiedNotifier(nNotifierId), m_functionManager(manager),
+      m_pInputFilter(NULL), m_bFieldNamesEditable(!bReadMode), m_bReadMode(bReadMode),
+      m_handler(bReadMode ? CMultiColumnHandler::splitInput : CMultiColumnHandler::composeOutput), m_bEnabled(true),
+      m_pOutputSource(NULL), m_lDontShowLimit(kDefaultDontShowLimit), m_sorter(sorter)
 {
     m_handler.SetAlwaysUseOuterNames(bReadMode);
     m_list.AddListener(this);
     m_list.SetDontShowSelected(true);
-    if (!bReadMode) GetInnerColumnsFromManager();
+    if (!bReadMode)
+        GetInnerColumnsFromManager();
 }
 
 CMultiColumnConfig::~CMultiColumnConfig()
@@ -83,10 +74,7 @@ CMultiColumnConfig::~CMultiColumnConfig()
     m_pMultiColumnOutputSource.reset();
 }
 
-BOOL CMultiColumnConfig::Create(CWnd* pParent)
-{
-    return CDialog::Create(IDD_MULTICOLUMN_CONFIG, pParent);
-}
+BOOL CMultiColumnConfig::Create(CWnd* pParent) { return CDialog::Create(IDD_MULTICOLUMN_CONFIG, pParent); }
 
 void CMultiColumnConfig::DoDataExchange(CDataExchange* pDX)
 {
@@ -103,7 +91,8 @@ BOOL CMultiColumnConfig::OnInitDialog()
     InitFunctionList();
     for (UINT nId : kWriteModeOnly) {
         CWnd* pButton = GetDlgItem(nId);
-        if (pButton != NULL) pButton->ShowWindow(m_bReadMode ? SW_HIDE : SW_SHOW);
+        if (pButton != NULL)
+            pButton->ShowWindow(m_bReadMode ? SW_HIDE : SW_SHOW);
     }
     if (m_bReadMode) {
         // A file given before the window existed: its names are shown now.
@@ -118,7 +107,8 @@ BOOL CMultiColumnConfig::OnInitDialog()
             OnSelchangeComboNames();
         }
     } else {
-        if (m_pOutputSource != NULL) SetOutputSource(m_pOutputSource);
+        if (m_pOutputSource != NULL)
+            SetOutputSource(m_pOutputSource);
         m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_HEADERDRAGDROP);
     }
     RefreshList();
@@ -129,16 +119,20 @@ BOOL CMultiColumnConfig::OnInitDialog()
 void CMultiColumnConfig::Enable(bool bEnable)
 {
     m_bEnabled = bEnable;
-    if (!::IsWindow(m_hWnd)) return;
+    if (!::IsWindow(m_hWnd))
+        return;
     for (UINT nId : kAlwaysEnabled) {
         CWnd* pControl = GetDlgItem(nId);
-        if (pControl != NULL) pControl->EnableWindow(bEnable);
+        if (pControl != NULL)
+            pControl->EnableWindow(bEnable);
     }
     CWnd* pRename = GetDlgItem(IDC_MULTI_EDIT_NAME);
-    if (pRename != NULL) pRename->EnableWindow(bEnable && m_bFieldNamesEditable);
+    if (pRename != NULL)
+        pRename->EnableWindow(bEnable && m_bFieldNamesEditable);
     for (UINT nId : kWriteModeButtons) {
         CWnd* pControl = GetDlgItem(nId);
-        if (pControl != NULL) pControl->EnableWindow(bEnable && !m_bReadMode);
+        if (pControl != NULL)
+            pControl->EnableWindow(bEnable && !m_bReadMode);
     }
 }
 
@@ -147,7 +141,8 @@ void CMultiColumnConfig::Enable(bool bEnable)
 void CMultiColumnConfig::SetInputFilter(CQoInputFilter* pFilter)
 {
     m_pInputFilter = pFilter;
-    if (!m_bReadMode) return;  // an output's columns are the user's, not a file's
+    if (!m_bReadMode)
+        return; // an output's columns are the user's, not a file's
 
     // The column count comes from the file.
     int nColumns = pFilter != NULL ? pFilter->NumCols() : 0;
@@ -165,7 +160,8 @@ void CMultiColumnConfig::SetInputFilter(CQoInputFilter* pFilter)
     m_bFieldNamesEditable = pFilter != NULL && !pFilter->GetFirstRowHasNames();
     DisplayReadList();
 
-    if (!::IsWindow(m_hWnd)) return;
+    if (!::IsWindow(m_hWnd))
+        return;
     m_cbNames.ResetContent();
     for (int i = 0; i < nColumns; ++i) {
         CQoString name;
@@ -173,20 +169,23 @@ void CMultiColumnConfig::SetInputFilter(CQoInputFilter* pFilter)
         m_cbNames.AddString(name.GetString());
     }
     CWnd* pRename = GetDlgItem(IDC_MULTI_EDIT_NAME);
-    if (pRename != NULL) pRename->EnableWindow(m_bEnabled && m_bFieldNamesEditable);
+    if (pRename != NULL)
+        pRename->EnableWindow(m_bEnabled && m_bFieldNamesEditable);
     m_cbNames.SetCurSel(0);
     OnSelchangeComboNames();
 }
 
 void CMultiColumnConfig::SetOutputSource(CQoOutputSource* pSource)
 {
-    if (m_bReadMode) return;  // the preview shows the split file
+    if (m_bReadMode)
+        return; // the preview shows the split file
     m_pOutputSource = pSource;
     m_handler.SetWriteOutputSource(pSource);
     // The composed source reads whatever source the handler has now, so the
     // one made first serves every later source: a pointer the application got
     // from GetOutputSource stays valid for the page's life.
-    if (!m_pMultiColumnOutputSource) m_pMultiColumnOutputSource.reset(m_handler.CreateMultiColumnOutputSource());
+    if (!m_pMultiColumnOutputSource)
+        m_pMultiColumnOutputSource.reset(m_handler.CreateMultiColumnOutputSource());
 
     m_list.SetInputFilter(NULL);
     m_pInnerInputFilter.reset(new CQoOutputSourceInputFilter(m_pMultiColumnOutputSource.get()));
@@ -207,14 +206,12 @@ long CMultiColumnConfig::GetOuterFunction(int nIndex) const
     return IsOuter(nIndex) ? m_outerColumns[static_cast<size_t>(nIndex)].m_lFunction : -1;
 }
 
-long CMultiColumnConfig::GetInnerFunction(int nIndex) const
-{
-    return m_handler.GetInnerFunction(nIndex);
-}
+long CMultiColumnConfig::GetInnerFunction(int nIndex) const { return m_handler.GetInnerFunction(nIndex); }
 
 void CMultiColumnConfig::SetOuterColumnFunction(int nIndex, long lFunction)
 {
-    if (!IsOuter(nIndex)) return;
+    if (!IsOuter(nIndex))
+        return;
     m_outerColumns[static_cast<size_t>(nIndex)].m_lFunction = lFunction;
     if (static_cast<size_t>(nIndex) < m_outerColumnFunctions.size())
         m_outerColumnFunctions[static_cast<size_t>(nIndex)] = lFunction;
@@ -227,17 +224,16 @@ void CMultiColumnConfig::SetOuterColumnFunctions(const std::vector<long>& functi
 
 void CMultiColumnConfig::SetOuterColumnName(int nIndex, const CQoString& name)
 {
-    if (IsOuter(nIndex) && m_pInputFilter != NULL) m_pInputFilter->SetColName(nIndex, name);
+    if (IsOuter(nIndex) && m_pInputFilter != NULL)
+        m_pInputFilter->SetColName(nIndex, name);
 }
 
-void CMultiColumnConfig::SetDontShowLimit(long lLimit)
-{
-    m_lDontShowLimit = lLimit;
-}
+void CMultiColumnConfig::SetDontShowLimit(long lLimit) { m_lDontShowLimit = lLimit; }
 
 void CMultiColumnConfig::AddOuterColumn(const CString& strName)
 {
-    if (m_bReadMode) return;
+    if (m_bReadMode)
+        return;
     const int nId = m_handler.GetNextFreeOuterColumnId();
     m_handler.AddOuterColumn(nId, strName);
     m_outerColumns.push_back(COuterColumn(nId, strName, CFunctionManager::unusedFunction));
@@ -248,9 +244,11 @@ void CMultiColumnConfig::RemoveOuterColumn(int nIndex)
 {
     // The columns of a file cannot be removed: the functions would slide onto
     // the wrong columns.
-    if (m_bReadMode) return;
+    if (m_bReadMode)
+        return;
     m_handler.DeleteColumn(false, nIndex);
-    if (IsOuter(nIndex)) m_outerColumns.erase(m_outerColumns.begin() + nIndex);
+    if (IsOuter(nIndex))
+        m_outerColumns.erase(m_outerColumns.begin() + nIndex);
     NotifyListeners();
 }
 
@@ -261,21 +259,26 @@ void CMultiColumnConfig::AddInnerColumn(long lFunction, const CString& strName, 
 
 void CMultiColumnConfig::ClearInnerFunctions()
 {
-    if (m_bReadMode) return;
+    if (m_bReadMode)
+        return;
     m_handler.DeleteColumns(true);
     NotifyListeners();
 }
 
 void CMultiColumnConfig::DoSelectAll(bool bQuiet)
 {
-    if (m_bReadMode) return;
-    if (!bQuiet && AfxMessageBox(IDS_SELECT_ALL_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    while (!m_outerColumns.empty()) RemoveOuterColumn(0);
+    if (m_bReadMode)
+        return;
+    if (!bQuiet && AfxMessageBox(IDS_SELECT_ALL_WARNING, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    while (!m_outerColumns.empty())
+        RemoveOuterColumn(0);
     const CString strFormat = LoadText(IDS_FIELD_N);
     const int nFunctions = std::min(m_functionManager.GetNumFunctions(), qolimits::maxColumns);
     for (int i = 0; i < nFunctions; ++i) {
         CFunctionManager::CFunction function(CFunctionManager::unusedFunction, CString());
-        if (!m_functionManager.GetFunctionAt(i, function)) continue;
+        if (!m_functionManager.GetFunctionAt(i, function))
+            continue;
         CString strName;
         strName.Format(strFormat, i + 1);
         AddOuterColumn(strName);
@@ -306,25 +309,29 @@ std::vector<CFunctionManager::CFunction> CMultiColumnConfig::SortedFunctions()
 
 void CMultiColumnConfig::InitFunctionList()
 {
-    if (!::IsWindow(m_cbFunctions.m_hWnd)) return;
+    if (!::IsWindow(m_cbFunctions.m_hWnd))
+        return;
     m_cbFunctions.ResetContent();
     for (const CFunctionManager::CFunction& function : SortedFunctions()) {
         const int nItem = m_cbFunctions.AddString(function.GetName());
-        if (nItem >= 0) m_cbFunctions.SetItemData(nItem, static_cast<DWORD_PTR>(function.GetId()));
+        if (nItem >= 0)
+            m_cbFunctions.SetItemData(nItem, static_cast<DWORD_PTR>(function.GetId()));
     }
 }
 
 void CMultiColumnConfig::DisplayReadList()
 {
     // An output's mapping is built by DisplayWriteList; clearing it here would lose it.
-    if (!m_bReadMode) return;
+    if (!m_bReadMode)
+        return;
     m_handler.ClearAssignments();
     m_handler.DeleteColumns(true);
     int nInner = -1;
     for (size_t i = 0; i < m_outerColumns.size(); ++i) {
         const int nOuter = m_outerColumns[i].m_nId;
         CFunctionManager::CFunction function(CFunctionManager::unusedFunction, CString());
-        if (!m_functionManager.GetFunction(m_outerColumns[i].m_lFunction, function)) continue;
+        if (!m_functionManager.GetFunction(m_outerColumns[i].m_lFunction, function))
+            continue;
         const std::vector<CFunctionManager::CCombiPart> parts = function.GetCombination();
         if (parts.empty()) {
             ++nInner;
@@ -334,7 +341,8 @@ void CMultiColumnConfig::DisplayReadList()
         }
         for (const CFunctionManager::CCombiPart& part : parts) {
             CFunctionManager::CFunction partFunction(CFunctionManager::unusedFunction, CString());
-            if (!m_functionManager.GetFunction(part.GetFunctionId(), partFunction)) continue;
+            if (!m_functionManager.GetFunction(part.GetFunctionId(), partFunction))
+                continue;
             ++nInner;
             m_handler.AddInnerColumn(nInner, partFunction.GetId(), partFunction.GetName(), -1);
             m_handler.AddAssignment(nOuter, nInner, part.GetSeparator(), part.GetAlwaysSeparate());
@@ -347,13 +355,16 @@ void CMultiColumnConfig::DisplayReadList()
 
 void CMultiColumnConfig::GetInnerColumnsFromManager()
 {
-    if (m_bReadMode) return;
+    if (m_bReadMode)
+        return;
     m_handler.DeleteColumns(true);
     for (int i = 0; i < m_functionManager.GetNumFunctions(); ++i) {
         CFunctionManager::CFunction function(CFunctionManager::unusedFunction, CString());
-        if (!m_functionManager.GetFunctionAt(i, function)) continue;
+        if (!m_functionManager.GetFunctionAt(i, function))
+            continue;
         const CFunctionManager::type kind = m_functionManager.Id2Type(function.GetId());
-        if (kind == CFunctionManager::combiType || kind == CFunctionManager::noType) continue;
+        if (kind == CFunctionManager::combiType || kind == CFunctionManager::noType)
+            continue;
         AddInnerColumn(function.GetId(), function.GetName(), -1);
     }
 }
@@ -361,13 +372,15 @@ void CMultiColumnConfig::GetInnerColumnsFromManager()
 void CMultiColumnConfig::DisplayWriteList()
 {
     // In read mode the outer columns are the file's and their parts come from DisplayReadList.
-    if (m_bReadMode) return;
+    if (m_bReadMode)
+        return;
     m_handler.ClearAssignments();
     m_handler.DeleteColumns(false);
     for (const COuterColumn& column : m_outerColumns) {
         m_handler.AddOuterColumn(column.m_nId, column.m_strName);
         CFunctionManager::CFunction function(CFunctionManager::unusedFunction, CString());
-        if (!m_functionManager.GetFunction(column.m_lFunction, function)) continue;
+        if (!m_functionManager.GetFunction(column.m_lFunction, function))
+            continue;
         const std::vector<CFunctionManager::CCombiPart> parts = function.GetCombination();
         if (parts.empty()) {
             m_handler.AddAssignment(column.m_nId, static_cast<int>(function.GetId()), "", false);
@@ -375,7 +388,8 @@ void CMultiColumnConfig::DisplayWriteList()
         }
         for (const CFunctionManager::CCombiPart& part : parts) {
             CFunctionManager::CFunction partFunction(CFunctionManager::unusedFunction, CString());
-            if (!m_functionManager.GetFunction(part.GetFunctionId(), partFunction)) continue;
+            if (!m_functionManager.GetFunction(part.GetFunctionId(), partFunction))
+                continue;
             m_handler.AddAssignment(column.m_nId, static_cast<int>(part.GetFunctionId()), part.GetSeparator(),
                                     part.GetAlwaysSeparate());
         }
@@ -387,7 +401,8 @@ void CMultiColumnConfig::RefreshList()
 {
     m_list.SetInputFilter(m_pInnerInputFilter.get());
     m_list.SetSpecialFirstRow(true, kCaptionText, kCaptionText);
-    if (!::IsWindow(m_list.m_hWnd) || !m_pInnerInputFilter) return;
+    if (!::IsWindow(m_list.m_hWnd) || !m_pInnerInputFilter)
+        return;
     try {
         m_list.Update();
     } catch (const std::exception&) {
@@ -402,7 +417,8 @@ void CMultiColumnConfig::RefreshList()
             m_handler.GetInnerColName(i, text, true);
         } else {
             CFunctionManager::CFunction none(CFunctionManager::unusedFunction, CString());
-            if (m_functionManager.GetFunction(CFunctionManager::unusedFunction, none)) text = none.GetName().GetString();
+            if (m_functionManager.GetFunction(CFunctionManager::unusedFunction, none))
+                text = none.GetName().GetString();
         }
         m_list.SetSpecialText(i, text.GetString());
     }
@@ -411,7 +427,8 @@ void CMultiColumnConfig::RefreshList()
 
 void CMultiColumnConfig::RebuildNameList()
 {
-    if (!::IsWindow(m_cbNames.m_hWnd)) return;
+    if (!::IsWindow(m_cbNames.m_hWnd))
+        return;
     m_cbNames.ResetContent();
     for (int i = 0; i < m_handler.NumOuterColumns(); ++i) {
         CQoString name;
@@ -437,9 +454,11 @@ bool CMultiColumnConfig::SelectFunctionItem(long lFunction)
 
 void CMultiColumnConfig::OnSelchangeComboNames()
 {
-    if (!::IsWindow(m_cbFunctions.m_hWnd)) return;
+    if (!::IsWindow(m_cbFunctions.m_hWnd))
+        return;
     const int nName = m_cbNames.GetCurSel();
-    if (!IsOuter(nName)) return;
+    if (!IsOuter(nName))
+        return;
     // A column whose function the list does not offer shows none, not the
     // function of the column chosen before.
     if (!SelectFunctionItem(ShownFunction(m_outerColumns[static_cast<size_t>(nName)].m_lFunction)))
@@ -450,7 +469,8 @@ void CMultiColumnConfig::OnSelchangeComboFunctions()
 {
     const int nFunction = m_cbFunctions.GetCurSel();
     const int nName = m_cbNames.GetCurSel();
-    if (nFunction < 0 || !IsOuter(nName)) return;
+    if (nFunction < 0 || !IsOuter(nName))
+        return;
     m_outerColumnFunctions.clear();
     m_outerColumns[static_cast<size_t>(nName)].m_lFunction = static_cast<long>(m_cbFunctions.GetItemData(nFunction));
     if (m_bReadMode)
@@ -465,11 +485,13 @@ void CMultiColumnConfig::OnColumnclickList(NMHDR* pNMHDR, LRESULT* pResult)
     const NMLISTVIEW* pNMLV = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
     *pResult = 0;
     int nColumn = pNMLV->iSubItem;
-    if (nColumn == -1) return;
+    if (nColumn == -1)
+        return;
     if (m_bReadMode) {
         CQoString name;
         nColumn = m_handler.GetOuterNameOfInnerColumn(nColumn, name);
-        if (nColumn == -1) return;
+        if (nColumn == -1)
+            return;
     }
     m_cbNames.SetCurSel(nColumn);
     OnSelchangeComboNames();
@@ -478,10 +500,12 @@ void CMultiColumnConfig::OnColumnclickList(NMHDR* pNMHDR, LRESULT* pResult)
 bool CMultiColumnConfig::OuterNameTaken(int nIndex, const CString& strName) const
 {
     for (int i = 0; i < m_handler.NumOuterColumns(); ++i) {
-        if (i == nIndex) continue;
+        if (i == nIndex)
+            continue;
         CQoString name;
         m_handler.GetOuterColName(i, name);
-        if (SameName(name.GetString(), strName)) return true;
+        if (SameName(name.GetString(), strName))
+            return true;
     }
     return false;
 }
@@ -489,20 +513,19 @@ bool CMultiColumnConfig::OuterNameTaken(int nIndex, const CString& strName) cons
 void CMultiColumnConfig::ChangeNameTo(int nIndex, const CString& strName)
 {
     m_handler.ChangeColumnName(true, nIndex, CQoString(strName));
-    if (IsOuter(nIndex)) m_outerColumns[static_cast<size_t>(nIndex)].m_strName = strName;
+    if (IsOuter(nIndex))
+        m_outerColumns[static_cast<size_t>(nIndex)].m_strName = strName;
     NotifyListeners();
 }
 
-void CMultiColumnConfig::OnChangeName()
-{
-    RenameSelected();
-}
+void CMultiColumnConfig::OnChangeName() { RenameSelected(); }
 
 void CMultiColumnConfig::RenameSelected()
 {
     UpdateData(TRUE);
     const int nName = m_cbNames.GetCurSel();
-    if (!IsOuter(nName)) return;
+    if (!IsOuter(nName))
+        return;
     // The column's own function: the function list may show none for it.
     const long lFunction = ShownFunction(m_outerColumns[static_cast<size_t>(nName)].m_lFunction);
 
@@ -512,7 +535,8 @@ void CMultiColumnConfig::RenameSelected()
     dlg.m_strTitle = LoadText(IDS_EDIT_FIELD_NAME);
     dlg.m_strPrompt = LoadText(IDS_FIELD_NAME);
     dlg.m_strValue = current.GetString();
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK)
+        return;
     const CString strName = dlg.m_strValue;
     if (strName.IsEmpty()) {
         AfxMessageBox(IDS_NAME_EMPTY, MB_OK | MB_ICONEXCLAMATION);
@@ -543,7 +567,8 @@ void CMultiColumnConfig::RenameSelected()
         m_functionManager.AddFunction(function);
         // The caption row names the inner columns after their functions.
         for (int i = 0; i < m_handler.NumInnerColumns(); ++i)
-            if (m_handler.GetInnerFunction(i) == lFunction) m_handler.ChangeColumnName(false, i, CQoString(strName));
+            if (m_handler.GetInnerFunction(i) == lFunction)
+                m_handler.ChangeColumnName(false, i, CQoString(strName));
     }
     ChangeNameTo(nName, strName);
     RebuildNameList();
@@ -555,7 +580,8 @@ void CMultiColumnConfig::RenameSelected()
 void CMultiColumnConfig::OnChangeFunctions()
 {
     CFunctionManagerConfig dlg(m_functionManager, m_bReadMode, this);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK)
+        return;
     m_functionManager = dlg.GetFunctionManager();
     InitFunctionList();
     OnSelchangeComboNames();
@@ -570,7 +596,8 @@ void CMultiColumnConfig::OnChangeFunctions()
 
 void CMultiColumnConfig::OnNewName()
 {
-    if (m_bReadMode) return;
+    if (m_bReadMode)
+        return;
     AddOuterColumn(LoadText(IDS_NEW_COLUMN));
     RebuildNameList();
     DisplayWriteList();
@@ -582,7 +609,8 @@ void CMultiColumnConfig::OnNewName()
 void CMultiColumnConfig::OnDeleteName()
 {
     const int nName = m_cbNames.GetCurSel();
-    if (nName < 0) return;
+    if (nName < 0)
+        return;
     RemoveOuterColumn(nName);
     RebuildNameList();
     DisplayWriteList();
@@ -591,18 +619,17 @@ void CMultiColumnConfig::OnDeleteName()
     NotifyListeners();
 }
 
-void CMultiColumnConfig::OnSelectAll()
-{
-    DoSelectAll(false);
-}
+void CMultiColumnConfig::OnSelectAll() { DoSelectAll(false); }
 
 void CMultiColumnConfig::OnFuncToNames()
 {
     CFuncToNamesDlg dlg(this);
-    if (dlg.DoModal() != IDOK) return;
+    if (dlg.DoModal() != IDOK)
+        return;
     const int nSelected = m_cbNames.GetCurSel();
     const bool bAll = dlg.GetChoice() == CFuncToNamesDlg::allFields;
-    if (!bAll && !IsOuter(nSelected)) return;
+    if (!bAll && !IsOuter(nSelected))
+        return;
 
     // The new names, all checked before the first is given.
     std::vector<std::pair<int, CString>> changes;
@@ -620,7 +647,8 @@ void CMultiColumnConfig::OnFuncToNames()
         names.push_back(name.GetString());
     }
     for (const std::pair<int, CString>& change : changes)
-        if (static_cast<size_t>(change.first) < names.size()) names[static_cast<size_t>(change.first)] = change.second;
+        if (static_cast<size_t>(change.first) < names.size())
+            names[static_cast<size_t>(change.first)] = change.second;
     for (const std::pair<int, CString>& change : changes) {
         for (size_t j = 0; j < names.size(); ++j) {
             if (static_cast<int>(j) != change.first && SameName(names[j], change.second)) {
@@ -630,7 +658,8 @@ void CMultiColumnConfig::OnFuncToNames()
         }
     }
 
-    for (const std::pair<int, CString>& change : changes) ChangeNameTo(change.first, change.second);
+    for (const std::pair<int, CString>& change : changes)
+        ChangeNameTo(change.first, change.second);
     RebuildNameList();
     m_cbNames.SetCurSel(nSelected);
     OnSelchangeComboNames();
@@ -639,9 +668,11 @@ void CMultiColumnConfig::OnFuncToNames()
 
 void CMultiColumnConfig::OnContextMenu(CWnd*, CPoint point)
 {
-    if (!m_bEnabled || !::IsWindow(m_list.m_hWnd)) return;
+    if (!m_bEnabled || !::IsWindow(m_list.m_hWnd))
+        return;
     const int nColumn = m_list.ColumnAtScreenPoint(point);
-    if (nColumn < 0) return;
+    if (nColumn < 0)
+        return;
 
     CQoString name;
     int nOuter = nColumn;
@@ -649,12 +680,14 @@ void CMultiColumnConfig::OnContextMenu(CWnd*, CPoint point)
         nOuter = m_handler.GetOuterNameOfInnerColumn(nColumn, name);
     else if (!m_handler.GetOuterColName(nColumn, name))
         nOuter = -1;
-    if (nOuter < 0) return;
+    if (nOuter < 0)
+        return;
     m_cbNames.SetCurSel(nOuter);
     OnSelchangeComboNames();
 
     CMenu menu;
-    if (!menu.CreatePopupMenu()) return;
+    if (!menu.CreatePopupMenu())
+        return;
     menu.AppendMenu(MF_STRING | MF_DISABLED, kColumnNameCmd, name.GetString());
     menu.SetDefaultItem(kColumnNameCmd);
     menu.AppendMenu(MF_SEPARATOR);
@@ -665,7 +698,8 @@ void CMultiColumnConfig::OnContextMenu(CWnd*, CPoint point)
     // Past these the command ids belong to the items above.
     m_menuFunctions.clear();
     for (const CFunctionManager::CFunction& function : SortedFunctions()) {
-        if (m_menuFunctions.size() >= static_cast<size_t>(kMenuFunctions)) break;
+        if (m_menuFunctions.size() >= static_cast<size_t>(kMenuFunctions))
+            break;
         menu.AppendMenu(MF_STRING, kFirstFunctionCmd + static_cast<UINT>(m_menuFunctions.size()), function.GetName());
         m_menuFunctions.push_back(function.GetId());
     }
@@ -683,29 +717,37 @@ void CMultiColumnConfig::OnPopupCmd(UINT nID)
         return;
     }
     const size_t nPos = nID - kFirstFunctionCmd;
-    if (nID < kFirstFunctionCmd || nPos >= m_menuFunctions.size()) return;
+    if (nID < kFirstFunctionCmd || nPos >= m_menuFunctions.size())
+        return;
     // The menu's function, looked up by its id in the function list.
-    if (SelectFunctionItem(m_menuFunctions[nPos])) OnSelchangeComboFunctions();
+    if (SelectFunctionItem(m_menuFunctions[nPos]))
+        OnSelchangeComboFunctions();
 }
 
 void CMultiColumnConfig::ColoredListCtrlOrderChanged()
 {
-    if (::IsWindow(m_hWnd)) PostMessage(WM_COMMAND, kOrderChangedCmd, 0);
+    if (::IsWindow(m_hWnd))
+        PostMessage(WM_COMMAND, kOrderChangedCmd, 0);
 }
 
 void CMultiColumnConfig::OnPrivateCmd(UINT nID)
 {
-    if (nID != kOrderChangedCmd || m_bReadMode || !::IsWindow(m_list.m_hWnd)) return;
+    if (nID != kOrderChangedCmd || m_bReadMode || !::IsWindow(m_list.m_hWnd))
+        return;
     CHeaderCtrl* pHeader = m_list.GetHeaderCtrl();
     const int nColumns = pHeader != NULL ? pHeader->GetItemCount() : 0;
-    if (nColumns <= 0) return;
+    if (nColumns <= 0)
+        return;
     std::vector<int> order(static_cast<size_t>(nColumns));
-    if (!m_list.GetColumnOrderArray(order.data(), nColumns)) return;
+    if (!m_list.GetColumnOrderArray(order.data(), nColumns))
+        return;
     std::vector<int> natural(static_cast<size_t>(nColumns));
-    for (int i = 0; i < nColumns; ++i) natural[static_cast<size_t>(i)] = i;
+    for (int i = 0; i < nColumns; ++i)
+        natural[static_cast<size_t>(i)] = i;
     // Putting the order back is itself a change of the order: it arrives here
     // again in natural order and changes nothing.
-    if (order == natural) return;
+    if (order == natural)
+        return;
 
     // The order must be one of exactly the page's columns; anything else is put
     // back without moving data.
@@ -721,7 +763,8 @@ void CMultiColumnConfig::OnPrivateCmd(UINT nID)
     for (size_t i = 0; i < order.size(); ++i) {
         const size_t from = static_cast<size_t>(order[i]);
         m_outerColumns[i] = columns[from];
-        if (i < functions.size() && from < functions.size()) m_outerColumnFunctions[i] = functions[from];
+        if (i < functions.size() && from < functions.size())
+            m_outerColumnFunctions[i] = functions[from];
     }
     DisplayWriteList();
     RebuildNameList();

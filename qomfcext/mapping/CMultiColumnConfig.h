@@ -58,28 +58,26 @@ class CQoOutputSource;
 class CQoString;
 
 class QOMFCEXT_API CMultiColumnConfig : public CModelessDialog,
-                                       public CModifiedNotifier,
-                                       public CColoredListCtrlListener
+                                        public CModifiedNotifier,
+                                        public CColoredListCtrlListener
 {
 public:
     // One outer column as the page shows it.
     class COuterColumn
     {
     public:
-        COuterColumn(int id, const CString& name, long function) : m_nId(id), m_strName(name), m_lFunction(function)
-        {
-        }
+        COuterColumn(int id, const CString& name, long function) : m_nId(id), m_strName(name), m_lFunction(function) {}
 
-        int m_nId;            // read mode: the file's column index; write mode: the handler's id
+        int m_nId; // read mode: the file's column index; write mode: the handler's id
         CString m_strName;
-        long m_lFunction;     // CFunctionManager::unusedFunction: none
+        long m_lFunction; // CFunctionManager::unusedFunction: none
     };
 
     // Command ids: the popup menu's functions from kFirstFunctionCmd on, then its
     // rename, function editing and name items; the page's own commands after them.
     enum {
         kFirstFunctionCmd = 1025,
-        kMenuFunctions = 100,          // only this many functions can be chosen from the menu
+        kMenuFunctions = 100, // only this many functions can be chosen from the menu
         kRenameCmd = 1125,
         kEditFunctionsCmd = 1126,
         kColumnNameCmd = 1127,
@@ -88,8 +86,8 @@ public:
         kLastPrivateCmd = 1130
     };
 
-    CMultiColumnConfig(CFunctionManager& manager, CFunctionManager::CSorter& sorter, bool bReadMode,
-                       int nNotifierId, CWnd* pParent);
+    CMultiColumnConfig(CFunctionManager& manager, CFunctionManager::CSorter& sorter, bool bReadMode, int nNotifierId,
+                       CWnd* pParent);
     ~CMultiColumnConfig() override;
     CMultiColumnConfig(const CMultiColumnConfig&) = delete;
     CMultiColumnConfig& operator=(const CMultiColumnConfig&) = delete;
@@ -178,8 +176,7 @@ protected:
     CQoInputFilter* m_pInputFilter;
     // Filters and sources of the base library end by their own Delete().
     struct SDeleteByDelete {
-        template <class T>
-        void operator()(T* p) const { p->Delete(); }
+        template <class T> void operator()(T* p) const { p->Delete(); }
     };
     std::unique_ptr<CQoInputFilter, SDeleteByDelete> m_pInnerInputFilter;
     bool m_bFieldNamesEditable;
@@ -188,7 +185,7 @@ protected:
     std::vector<COuterColumn> m_outerColumns;
     bool m_bEnabled;
     CQoOutputSource* m_pOutputSource;
-    std::unique_ptr<CQoOutputSource, SDeleteByDelete> m_pMultiColumnOutputSource;   // made once
+    std::unique_ptr<CQoOutputSource, SDeleteByDelete> m_pMultiColumnOutputSource; // made once
     std::vector<long> m_outerColumnFunctions;
     long m_lDontShowLimit;
     CFunctionManager::CSorter& m_sorter;

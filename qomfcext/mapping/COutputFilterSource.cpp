@@ -2,24 +2,15 @@
 
 #include <CQoString.h>
 
-COutputFilterSource::COutputFilterSource()
-    : m_bUseCapitals(false), m_bNoUmlaute(false), m_bInitialised(0)
-{
-}
+COutputFilterSource::COutputFilterSource() : m_bUseCapitals(false), m_bNoUmlaute(false), m_bInitialised(0) {}
 
 COutputFilterSource::~COutputFilterSource() {}
 
 // --- the output source ------------------------------------------------------
 
-int COutputFilterSource::GetNumColumns()
-{
-    return NumColumns();
-}
+int COutputFilterSource::GetNumColumns() { return NumColumns(); }
 
-long COutputFilterSource::GetNumRows()
-{
-    return NumRows();
-}
+long COutputFilterSource::GetNumRows() { return NumRows(); }
 
 void COutputFilterSource::GetValue(long row, int col, CQoString& value)
 {
@@ -66,10 +57,7 @@ void COutputFilterSource::GetName(int col, CString& name, int flag)
     GetSourceName(m_entries[entry].GetColumn(), name, flag);
 }
 
-long COutputFilterSource::NumRows()
-{
-    return NumSourceRows();
-}
+long COutputFilterSource::NumRows() { return NumSourceRows(); }
 
 int COutputFilterSource::NumColumns()
 {
@@ -103,7 +91,7 @@ void COutputFilterSource::ToFront(const CString& name)
 {
     int index = SearchEntry(name);
     if (index <= 0)
-        return;   // unknown, or already in front
+        return; // unknown, or already in front
     CEntry entry = m_entries[index];
     m_entries.RemoveAt(index);
     m_entries.InsertAt(0, entry);

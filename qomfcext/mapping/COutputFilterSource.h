@@ -35,8 +35,7 @@ public:
         CEntry() : m_nColumn(0), m_bSelected(true) {}
         CEntry(int column, const CString& name, bool selected)
             : m_nColumn(column), m_strName(name), m_bSelected(selected)
-        {
-        }
+        {}
 
         int GetColumn() const { return m_nColumn; }
         void SetColumn(int column) { m_nColumn = column; }

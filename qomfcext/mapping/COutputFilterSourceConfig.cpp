@@ -7,18 +7,12 @@ BEGIN_MESSAGE_MAP(COutputFilterSourceConfig, CModelessDialog)
 END_MESSAGE_MAP()
 
 COutputFilterSourceConfig::COutputFilterSourceConfig(int nNotifierId, CWnd* pParent)
-    : CModelessDialog(IDD, pParent),
-      CModifiedNotifier(nNotifierId),
-      m_listColumns(0, false),
-      m_pSource(nullptr)
+    : CModelessDialog(IDD, pParent), CModifiedNotifier(nNotifierId), m_listColumns(0, false), m_pSource(nullptr)
 {
     m_listColumns.AddModifiedListener(this);
 }
 
-COutputFilterSourceConfig::~COutputFilterSourceConfig()
-{
-    m_listColumns.RemoveModifiedListener(this);
-}
+COutputFilterSourceConfig::~COutputFilterSourceConfig() { m_listColumns.RemoveModifiedListener(this); }
 
 int COutputFilterSourceConfig::Create(CWnd* pParent)
 {

@@ -5,10 +5,7 @@
 BEGIN_MESSAGE_MAP(CPrefixDialog, CDialog)
 END_MESSAGE_MAP()
 
-CPrefixDialog::CPrefixDialog(CWnd* pParent)
-    : CDialog(IDD, pParent), m_bAlwaysSeparate(FALSE)
-{
-}
+CPrefixDialog::CPrefixDialog(CWnd* pParent) : CDialog(IDD, pParent), m_bAlwaysSeparate(FALSE) {}
 
 CPrefixDialog::~CPrefixDialog() {}
 

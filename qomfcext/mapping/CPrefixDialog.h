@@ -19,8 +19,8 @@ public:
     explicit CPrefixDialog(CWnd* pParent = nullptr);
     virtual ~CPrefixDialog();
 
-    BOOL m_bAlwaysSeparate;   // check box 4148 "Trenner auch bei leerem Feld"
-    CString m_strSeparator;   // edit 4147
+    BOOL m_bAlwaysSeparate; // check box 4148 "Trenner auch bei leerem Feld"
+    CString m_strSeparator; // edit 4147
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);

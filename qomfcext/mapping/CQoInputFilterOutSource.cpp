@@ -2,16 +2,11 @@
 
 #include "COutputFilterSource.h"
 
-CQoInputFilterOutSource::CQoInputFilterOutSource()
-    : m_lRow(0), m_pSource(nullptr)
-{
-    FirstRow();
-}
+CQoInputFilterOutSource::CQoInputFilterOutSource() : m_lRow(0), m_pSource(nullptr) { FirstRow(); }
 
 CQoInputFilterOutSource::CQoInputFilterOutSource(const CQoInputFilterOutSource& other)
     : CQoInputFilter(other), m_lRow(other.m_lRow), m_pSource(other.m_pSource)
-{
-}
+{}
 
 CQoInputFilterOutSource& CQoInputFilterOutSource::operator=(const CQoInputFilterOutSource& other)
 {
@@ -25,7 +20,7 @@ CQoInputFilterOutSource& CQoInputFilterOutSource::operator=(const CQoInputFilter
 
 CQoInputFilterOutSource::~CQoInputFilterOutSource()
 {
-    m_pSource = nullptr;   // the source belongs to the host
+    m_pSource = nullptr; // the source belongs to the host
 }
 
 void CQoInputFilterOutSource::SetOutputSource(COutputFilterSource* source)
@@ -43,15 +38,9 @@ void CQoInputFilterOutSource::ColName(int col, CQoString& name)
     name.Assign(text.GetString(), static_cast<std::size_t>(text.GetLength()));
 }
 
-int CQoInputFilterOutSource::NumCols()
-{
-    return m_pSource ? m_pSource->NumColumns() : 0;
-}
+int CQoInputFilterOutSource::NumCols() { return m_pSource ? m_pSource->NumColumns() : 0; }
 
-long CQoInputFilterOutSource::NumRows()
-{
-    return m_pSource ? m_pSource->NumRows() : 0;
-}
+long CQoInputFilterOutSource::NumRows() { return m_pSource ? m_pSource->NumRows() : 0; }
 
 // Row 0 is the first row: the rows visited through FirstRow/NextRow are
 // 0 .. NumRows()-1, the same rows an output filter writes from the source.
@@ -87,7 +76,7 @@ void CQoInputFilterOutSource::Value(int col, CQoString& value)
     if (!m_pSource)
         return;
     if (m_lCurrentRow < 0) {
-        value.Empty();   // a source without rows is not asked for one
+        value.Empty(); // a source without rows is not asked for one
         return;
     }
     CString text;
@@ -98,5 +87,5 @@ void CQoInputFilterOutSource::Value(int col, CQoString& value)
 void CQoInputFilterOutSource::SetRow(long row)
 {
     m_lRow = row;
-    m_lCurrentRow = row;   // the base's notion of the current row, for EmptyRow and friends
+    m_lCurrentRow = row; // the base's notion of the current row, for EmptyRow and friends
 }

@@ -41,5 +41,5 @@ private:
     void SetRow(long row);
 
     long m_lRow;
-    COutputFilterSource* m_pSource;   // not owned
+    COutputFilterSource* m_pSource; // not owned
 };

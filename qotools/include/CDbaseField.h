@@ -13,7 +13,8 @@
 #include "QoToolsApi.h"
 #include "CQoString.h"
 
-class QOTOOLS_API CDbaseField {
+class QOTOOLS_API CDbaseField
+{
 public:
     enum { maxNameLength = 10, maxTextLength = 255, maxNumberLength = 20 };
 

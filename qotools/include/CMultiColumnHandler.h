@@ -58,7 +58,8 @@ class CQoInputFilter;
 class CQoOutputSource;
 struct MultiColumnMapping;
 
-class QOTOOLS_API CMultiColumnHandler {
+class QOTOOLS_API CMultiColumnHandler
+{
 public:
     enum handlerType {
         splitInput = 0,   // outer columns of an input filter, split into inner ones

@@ -18,7 +18,8 @@
 
 #include "CQoString.h"
 
-class QOTOOLS_API CPatternMatcher {
+class QOTOOLS_API CPatternMatcher
+{
 public:
     explicit CPatternMatcher(char const *pattern = nullptr, bool ignoreCase = true);
 

@@ -13,7 +13,8 @@
 
 class CQoConfigFile;
 
-class QOTOOLS_API CQoColumnWidths {
+class QOTOOLS_API CQoColumnWidths
+{
 public:
     CQoColumnWidths();
 
@@ -52,5 +53,5 @@ private:
     static void CheckTotal(std::vector<int> const &widths, int col);
 
     std::vector<int> m_widths;
-    std::vector<int> m_offsets;    // m_offsets[i]: start of column i; the last entry is the total
+    std::vector<int> m_offsets; // m_offsets[i]: start of column i; the last entry is the total
 };

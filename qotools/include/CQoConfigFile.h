@@ -49,7 +49,8 @@
 
 #include <vector>
 
-class QOTOOLS_API CQoConfigFile {
+class QOTOOLS_API CQoConfigFile
+{
 public:
     CQoConfigFile();
     ~CQoConfigFile();

@@ -10,7 +10,8 @@
 
 #include "CQoString.h"
 
-class QOTOOLS_API CQoDatabase {
+class QOTOOLS_API CQoDatabase
+{
 public:
     explicit CQoDatabase(CQoString const &name);
     CQoDatabase(CQoDatabase const &) = delete;

@@ -16,12 +16,13 @@
 #include <exception>
 #include <string>
 
-class QOTOOLS_API CQoException : public std::exception {
+class QOTOOLS_API CQoException : public std::exception
+{
 public:
     // The library's error codes. Their texts are listed in CQoException.cpp;
     // codes outside the table read "Fehler <code>".
     enum code {
-        textError = 0,       // free text given by the thrower
+        textError = 0, // free text given by the thrower
         fileNotFound = 1,
         cannotOpen = 2,
         readError = 3,
@@ -31,8 +32,8 @@ public:
         outOfMemory = 7,
         invalidArgument = 8,
         seekError = 9,
-        replaceError = 10,   // a finished file could not take the place of the old one
-        indexError = 19      // an index outside the valid range
+        replaceError = 10, // a finished file could not take the place of the old one
+        indexError = 19    // an index outside the valid range
     };
 
     CQoException(int code, char const *text, char const *where);

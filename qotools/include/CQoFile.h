@@ -69,7 +69,8 @@
 #include <memory>
 #include <string>
 
-class QOTOOLS_API CQoFile {
+class QOTOOLS_API CQoFile
+{
 public:
     enum openMode {
         read = 0x0001,
@@ -83,8 +84,8 @@ public:
         current = 0x0100, // Seek: from the current position
         end = 0x0200,     // Seek: from the end of the file
         utf8 = 0x0400,
-        utf16 = 0x0800,   // UTF-16 little-endian
-        bom = 0x1000      // open: UTF-8 output starts with a byte-order mark
+        utf16 = 0x0800, // UTF-16 little-endian
+        bom = 0x1000    // open: UTF-8 output starts with a byte-order mark
     };
 
     // The kinds of files and databases that filters deal with. Values are
@@ -92,8 +93,8 @@ public:
     typedef int fileType;
     enum {
         typeUnknown = 0,
-        typeExcel = 5,  // an Excel workbook
-        typeAccess = 6  // an Access database
+        typeExcel = 5, // an Excel workbook
+        typeAccess = 6 // an Access database
     };
 
     // `bufferBlocks` is the size of the file's buffer in blocks of 64 KiB
@@ -228,17 +229,17 @@ private:
     bool m_positioned = false;     // a disk file: reads name their offset
     bool m_systemPosStale = false; // the system's position may differ from m_filePos
     state m_state = idle;
-    bool m_lastWasCR = false;      // text mode: last byte written was CR
+    bool m_lastWasCR = false;       // text mode: last byte written was CR
     bool m_bufferConverted = false; // ReadString converted buffer bytes in place
-    std::string m_scratch;         // converted copy for Write
-    bool m_writeBom = false;       // UTF-8 output starts with its byte-order mark
+    std::string m_scratch;          // converted copy for Write
+    bool m_writeBom = false;        // UTF-8 output starts with its byte-order mark
     // Reading UTF-8/UTF-16: the undecoded bytes (a character cut by a block's
     // end waits at the front), the text position after the buffer's last
     // byte, and the unmapped characters.
     std::unique_ptr<unsigned char[]> m_raw;
     std::size_t m_rawKeep = 0;
     std::int64_t m_textPos = 0;
-    std::int64_t m_textHigh = 0;   // text decoded so far (counted once)
+    std::int64_t m_textHigh = 0; // text decoded so far (counted once)
     std::int64_t m_unmapped = 0;
     std::int64_t m_unmappedFirst = -1;
 };

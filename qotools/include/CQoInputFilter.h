@@ -31,19 +31,20 @@
 
 class CQoConfigFile;
 
-class QOTOOLS_API CQoInputFilter {
+class QOTOOLS_API CQoInputFilter
+{
 public:
     // The codes of InputFilterType(); configuration pages are chosen by them,
     // and they are stored in configuration files, so they never change.
     enum filterType {
         filterUnknown = 0,
-        filterDbase3 = 1,   // dBase III file
-        filterDbase4 = 2,   // dBase IV file
-        filterTextFix = 3,  // fixed-length records without line breaks
-        filterTextVar = 4,  // delimited text
-        filterExcel = 5,    // an Excel workbook (same value as CQoFile::typeExcel)
-        filterAccess = 6,   // an Access database (same value as CQoFile::typeAccess)
-        filterTextVF = 7    // lines cut into fixed-width columns
+        filterDbase3 = 1,  // dBase III file
+        filterDbase4 = 2,  // dBase IV file
+        filterTextFix = 3, // fixed-length records without line breaks
+        filterTextVar = 4, // delimited text
+        filterExcel = 5,   // an Excel workbook (same value as CQoFile::typeExcel)
+        filterAccess = 6,  // an Access database (same value as CQoFile::typeAccess)
+        filterTextVF = 7   // lines cut into fixed-width columns
     };
 
     CQoInputFilter();
@@ -167,14 +168,14 @@ protected:
     void NoteUnmapped(long long count, long long first, long long begin, long long end, long row);
 
     // --- state shared by every filter --------------------------------------
-    int m_fileType = filterUnknown;   // answered by InputFilterType()
-    CQoString m_strFileName;          // the file or data source read
+    int m_fileType = filterUnknown; // answered by InputFilterType()
+    CQoString m_strFileName;        // the file or data source read
     int m_nNumCols = 0;
     long m_lNumRows = 0;
     bool m_bNumRowsKnown = false;
-    long m_lCurrentRow = -1;          // -1: no current row
+    long m_lCurrentRow = -1; // -1: no current row
     bool m_bFirstRowHasNames = false;
-    int m_nCharSet;                   // CQoFile::ansi at construction
+    int m_nCharSet; // CQoFile::ansi at construction
     bool m_bModified = false;
     bool m_bNoCache = false;
     std::vector<CQoString> m_colNames; // names set by SetColName / the file

@@ -9,14 +9,15 @@
 
 #include "CQoInputFilter.h"
 
-class QOTOOLS_API CQoInputFilterDB : public CQoInputFilter {
+class QOTOOLS_API CQoInputFilterDB : public CQoInputFilter
+{
 public:
     // What the table name stands for; stored in configuration files.
     enum tabletype {
-        tableNone = 0,   // nothing selected
-        tableTable = 1,  // a table given by name
-        tableQuery = 2,  // a stored query given by name
-        tableSql = 3     // an SQL statement given whole
+        tableNone = 0,  // nothing selected
+        tableTable = 1, // a table given by name
+        tableQuery = 2, // a stored query given by name
+        tableSql = 3    // an SQL statement given whole
     };
 
     CQoInputFilterDB();
@@ -39,7 +40,7 @@ public:
     void SetTableType(tabletype type) { m_tableType = type; }
 
 protected:
-    CQoString m_strDatabaseName;     // database file or connect string
-    CQoString m_strTableName;        // table, query or statement
+    CQoString m_strDatabaseName; // database file or connect string
+    CQoString m_strTableName;    // table, query or statement
     tabletype m_tableType = tableNone;
 };

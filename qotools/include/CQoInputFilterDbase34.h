@@ -33,7 +33,8 @@
 #include <string>
 #include <vector>
 
-class QOTOOLS_API CQoInputFilterDbase34 : public CQoInputFilter {
+class QOTOOLS_API CQoInputFilterDbase34 : public CQoInputFilter
+{
 public:
     CQoInputFilterDbase34();
     ~CQoInputFilterDbase34() override;
@@ -79,7 +80,6 @@ protected:
     bool CloseFile() override;
 
 private:
-
     // Reads physical record `record` into m_record; false beyond the
     // declared records or at the end mark. Raises for a file that ends early.
     bool ReadRecord(std::uint32_t record);
@@ -92,8 +92,8 @@ private:
     CQoFile m_file;
     struct HeaderData {
         unsigned char version = 0;
-        std::uint32_t recordCount = 0;     // records taken as rows (see DeclaredRecords)
-        std::uint32_t declaredCount = 0;   // as the header says
+        std::uint32_t recordCount = 0;   // records taken as rows (see DeclaredRecords)
+        std::uint32_t declaredCount = 0; // as the header says
         int headerLength = 0;
         int recordLength = 0;
         unsigned char languageDriver = 0;
@@ -102,9 +102,9 @@ private:
     } m_header;
     bool m_bSkipDeleted = true;
     int m_nRecordCharSet;
-    std::string m_record;                 // the current record (converted)
-    std::int64_t m_physical = -1;         // physical number of the current record
-    std::int64_t m_nextRead = -1;         // record at the file position, -1 unknown
+    std::string m_record;         // the current record (converted)
+    std::int64_t m_physical = -1; // physical number of the current record
+    std::int64_t m_nextRead = -1; // record at the file position, -1 unknown
     bool m_bDeletedKnown = false;
     std::vector<std::uint32_t> m_deleted; // physical numbers of deleted records, ascending
     std::vector<CQoString> m_describe;

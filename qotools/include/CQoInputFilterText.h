@@ -36,7 +36,8 @@
 
 class QoTextReader;
 
-class QOTOOLS_API CQoInputFilterText : public CQoInputFilter {
+class QOTOOLS_API CQoInputFilterText : public CQoInputFilter
+{
 public:
     CQoInputFilterText();
     CQoInputFilterText(CQoInputFilterText const &other);
@@ -128,9 +129,9 @@ protected:
 
     std::unique_ptr<QoTextReader> m_reader;
     int m_nSkip = 0;
-    long long m_dataStart = 0;     // offset of row 0
-    long long m_curOffset = -1;    // offset of the current record
-    long long m_nextOffset = 0;    // offset after the current record
+    long long m_dataStart = 0;  // offset of row 0
+    long long m_curOffset = -1; // offset of the current record
+    long long m_nextOffset = 0; // offset after the current record
 
 private:
     struct Field {
@@ -147,7 +148,8 @@ private:
     // The file offsets of the rows read so far, in blocks of rows, so that a
     // long file grows the index without copying it and without a small
     // allocation every few rows.
-    class RowIndex {
+    class RowIndex
+    {
     public:
         std::size_t size() const { return m_size; }
         bool empty() const { return m_size == 0; }
@@ -192,16 +194,16 @@ private:
     CQoString DefectOfUnterminated();
     void ResetRows();
 
-    std::vector<Field> m_fields;          // room for the fields; the first m_nFields are in use
+    std::vector<Field> m_fields; // room for the fields; the first m_nFields are in use
     std::size_t m_nFields = 0;
-    char const *m_recordBase = nullptr;   // parsed data (inside the reader)
-    bool m_recordInReader = false;        // m_recordBase is the reader's window
+    char const *m_recordBase = nullptr; // parsed data (inside the reader)
+    bool m_recordInReader = false;      // m_recordBase is the reader's window
     std::string m_scratch;
     std::size_t m_scratchStart = 0;
-    CQoString m_correction;               // text of a taken-over record
-    RowIndex m_index;                     // offsets of the rows read
+    CQoString m_correction; // text of a taken-over record
+    RowIndex m_index;       // offsets of the rows read
     bool m_indexComplete = false;
     std::map<long long, Repair> m_repairs;
-    long m_lReadingRow = -1;              // the row being read, for messages; -1: the header
-    std::map<long long, long long> m_lineMarks;   // offset -> line ends before it, as counted so far
+    long m_lReadingRow = -1;                    // the row being read, for messages; -1: the header
+    std::map<long long, long long> m_lineMarks; // offset -> line ends before it, as counted so far
 };

@@ -23,7 +23,8 @@
 
 class QoTextReader;
 
-class QOTOOLS_API CQoInputFilterTextFix : public CQoInputFilter {
+class QOTOOLS_API CQoInputFilterTextFix : public CQoInputFilter
+{
 public:
     CQoInputFilterTextFix();
     CQoInputFilterTextFix(CQoInputFilterTextFix const &other);
@@ -69,9 +70,9 @@ private:
     std::unique_ptr<QoTextReader> m_reader;
     int m_nRecordLen = 1;
     CQoColumnWidths m_widths;
-    CQoString m_record;          // the current record
+    CQoString m_record; // the current record
     long long m_fileLength = 0;
-    long long m_dataStart = 0;   // after a UTF-8 byte-order mark
+    long long m_dataStart = 0; // after a UTF-8 byte-order mark
     // Decisions about the short last record: row -> corrected record, or
     // no entry with m_shortSkipped.
     std::map<long, CQoString> m_corrections;

@@ -15,7 +15,8 @@
 
 #include "CQoColumnWidths.h"
 
-class QOTOOLS_API CQoInputFilterTextVF : public CQoInputFilterText {
+class QOTOOLS_API CQoInputFilterTextVF : public CQoInputFilterText
+{
 public:
     CQoInputFilterTextVF();
 
@@ -40,5 +41,5 @@ protected:
 
 private:
     CQoColumnWidths m_widths;
-    std::size_t m_beyond = 0;   // non-blank characters after the last column
+    std::size_t m_beyond = 0; // non-blank characters after the last column
 };

@@ -21,7 +21,8 @@
 
 #include "CQoInputFilterText.h"
 
-class QOTOOLS_API CQoInputFilterTextVar : public CQoInputFilterText {
+class QOTOOLS_API CQoInputFilterTextVar : public CQoInputFilterText
+{
 public:
     CQoInputFilterTextVar();
 

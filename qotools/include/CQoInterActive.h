@@ -15,7 +15,8 @@
 
 class CQoString;
 
-class QOTOOLS_API CQoInterActive {
+class QOTOOLS_API CQoInterActive
+{
 public:
     // One-line correction: gets the record, returns 1 with the corrected
     // record in its argument, or 0 to give up (record unchanged).

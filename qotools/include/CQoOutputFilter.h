@@ -26,7 +26,8 @@
 class CQoConfigFile;
 class CQoFile;
 
-class QOTOOLS_API CQoOutputFilter {
+class QOTOOLS_API CQoOutputFilter
+{
 public:
     CQoOutputFilter();
     CQoOutputFilter(CQoOutputFilter const &) = delete;
@@ -83,10 +84,10 @@ protected:
     void WriteToFile(char const *data, std::size_t length);
 
     std::vector<CQoString> m_columnNames;
-    std::vector<CQoString> m_values;    // the current row
-    CQoFile *m_pFile = nullptr;          // not owned
-    bool m_bCloseOnRelease = false;      // ReleaseFile closes m_pFile
-    int m_nFileCharSet;                  // CQoFile::ansi at construction
+    std::vector<CQoString> m_values; // the current row
+    CQoFile *m_pFile = nullptr;      // not owned
+    bool m_bCloseOnRelease = false;  // ReleaseFile closes m_pFile
+    int m_nFileCharSet;              // CQoFile::ansi at construction
     long long m_llWroteBytes = 0;
     bool m_bByteOrderMark = false;
 };

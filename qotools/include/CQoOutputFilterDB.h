@@ -11,13 +11,11 @@
 
 class CQoDatabase;
 
-class QOTOOLS_API CQoOutputFilterDB : public CQoOutputFilter {
+class QOTOOLS_API CQoOutputFilterDB : public CQoOutputFilter
+{
 public:
     // Column types; stored in configuration files.
-    enum dbtype {
-        dbtypeInteger = 1,
-        dbtypeText = 2
-    };
+    enum dbtype { dbtypeInteger = 1, dbtypeText = 2 };
     // What new columns get.
     enum { defaultLength = 30 };
 
@@ -73,6 +71,6 @@ protected:
     std::vector<int> m_lengths;
     std::vector<char> m_indexed;
     bool m_bShowError = false;
-    CQoDatabase *m_pDatabase = nullptr;  // not owned
+    CQoDatabase *m_pDatabase = nullptr; // not owned
     CQoString m_strDBName;
 };

@@ -41,7 +41,8 @@
 #include <string>
 #include <vector>
 
-class QOTOOLS_API CQoOutputFilterDbase : public CQoOutputFilter {
+class QOTOOLS_API CQoOutputFilterDbase : public CQoOutputFilter
+{
 public:
     CQoOutputFilterDbase();
     ~CQoOutputFilterDbase() override;
@@ -87,7 +88,7 @@ private:
     std::vector<int> m_offsets;
     int m_nRecordLength = 0;
     long m_lRows = 0;
-    bool m_bWriting = false;                 // Init done, Finish pending
+    bool m_bWriting = false; // Init done, Finish pending
     long long m_llTruncated = 0;
     std::unique_ptr<CQoFile> m_ownFile;
     std::string m_record;

@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-class QOTOOLS_API CQoOutputFilterTextFix : public CQoOutputFilter {
+class QOTOOLS_API CQoOutputFilterTextFix : public CQoOutputFilter
+{
 public:
     // The length new columns get.
     enum { defaultLength = 30 };
@@ -53,7 +54,7 @@ public:
 
 private:
     void BuildRecord(std::string &record);
-    int Width(int col) const;      // the length as written
+    int Width(int col) const; // the length as written
 
     std::vector<int> m_lengths;
     bool m_bCrLf = true;

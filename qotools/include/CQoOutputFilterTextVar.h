@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-class QOTOOLS_API CQoOutputFilterTextVar : public CQoOutputFilter {
+class QOTOOLS_API CQoOutputFilterTextVar : public CQoOutputFilter
+{
 public:
     CQoOutputFilterTextVar();
     ~CQoOutputFilterTextVar() override;

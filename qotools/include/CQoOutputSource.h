@@ -20,7 +20,8 @@
 
 #include "CQoString.h"
 
-class QOTOOLS_API CQoOutputSource {
+class QOTOOLS_API CQoOutputSource
+{
 public:
     CQoOutputSource() = default;
 

@@ -10,7 +10,8 @@
 
 class CQoOutputSource;
 
-class QOTOOLS_API CQoOutputSourceInputFilter : public CQoInputFilter {
+class QOTOOLS_API CQoOutputSourceInputFilter : public CQoInputFilter
+{
 public:
     explicit CQoOutputSourceInputFilter(CQoOutputSource *source);
 

@@ -19,12 +19,13 @@
 #include <string_view>
 
 #if defined(__GNUC__)
-#  define QO_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
+#define QO_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
 #else
-#  define QO_PRINTF_FORMAT(fmt, args)
+#define QO_PRINTF_FORMAT(fmt, args)
 #endif
 
-class QOTOOLS_API CQoString {
+class QOTOOLS_API CQoString
+{
 public:
     CQoString() = default;
     CQoString(char const *text);

@@ -18,7 +18,8 @@
 
 #include <vector>
 
-class QOTOOLS_API CQoStringTokenizer {
+class QOTOOLS_API CQoStringTokenizer
+{
 public:
     // `separators` is a set of characters (null or empty: no separator, the
     // whole text is one token).

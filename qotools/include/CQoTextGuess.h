@@ -45,16 +45,16 @@ public:
     // line counts even without a line end.
     bool LookAt(unsigned char const *data, std::size_t length, bool complete);
 
-    int CharSet() const { return m_charSet; }   // CQoFile::ansi, utf8 or utf16
+    int CharSet() const { return m_charSet; } // CQoFile::ansi, utf8 or utf16
     bool ByteOrderMark() const { return m_mark; }
     int SkipLines() const { return m_skip; }
-    char Delimiter() const { return m_delimiter; }   // 0: none
-    char Encloser() const { return m_encloser; }     // 0: none
+    char Delimiter() const { return m_delimiter; } // 0: none
+    char Encloser() const { return m_encloser; }   // 0: none
     bool FirstRowHasNames() const { return m_names; }
-    int Columns() const { return m_columns; }   // the most fields a looked-at line has
+    int Columns() const { return m_columns; } // the most fields a looked-at line has
 
 private:
-    int m_charSet = 0x0020;   // CQoFile::ansi
+    int m_charSet = 0x0020; // CQoFile::ansi
     bool m_mark = false;
     int m_skip = 0;
     char m_delimiter = 0;

@@ -30,14 +30,15 @@
 #include <memory>
 #include <vector>
 
-class QOTOOLS_API CQoWorkbookReader {
+class QOTOOLS_API CQoWorkbookReader
+{
 public:
     struct Cell {
         // The kinds carry a prefix: `number` and `text` name the values.
         enum Type { typeEmpty = 0, typeNumber = 1, typeText = 2, typeBoolean = 3, typeDate = 4, typeError = 5 };
         int type = typeEmpty;
-        double number = 0;     // number, boolean (0/1), date (Excel serial, 1900 system)
-        CQoString text;        // text (Windows-1252), error ("#DIV/0!")
+        double number = 0; // number, boolean (0/1), date (Excel serial, 1900 system)
+        CQoString text;    // text (Windows-1252), error ("#DIV/0!")
     };
 
     // A reader for the file's kind, not open yet: CQoXlsReader for an OLE

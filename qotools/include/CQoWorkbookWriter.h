@@ -19,7 +19,8 @@
 #include <memory>
 #include <string_view>
 
-class QOTOOLS_API CQoWorkbookWriter {
+class QOTOOLS_API CQoWorkbookWriter
+{
 public:
     static constexpr int maxCellText = 32767;
 

@@ -40,7 +40,8 @@
 #include <memory>
 #include <vector>
 
-class QOTOOLS_API CQoXlsReader : public CQoWorkbookReader {
+class QOTOOLS_API CQoXlsReader : public CQoWorkbookReader
+{
 public:
     CQoXlsReader();
     ~CQoXlsReader() override;

@@ -16,7 +16,8 @@
 
 #include <memory>
 
-class QOTOOLS_API CQoXlsWriter : public CQoWorkbookWriter {
+class QOTOOLS_API CQoXlsWriter : public CQoWorkbookWriter
+{
 public:
     static constexpr long maxRows = 65536;
     static constexpr int maxColumns = 256;

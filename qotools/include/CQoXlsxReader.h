@@ -40,7 +40,8 @@
 #include <memory>
 #include <vector>
 
-class QOTOOLS_API CQoXlsxReader : public CQoWorkbookReader {
+class QOTOOLS_API CQoXlsxReader : public CQoWorkbookReader
+{
 public:
     CQoXlsxReader();
     ~CQoXlsxReader() override;

@@ -29,13 +29,14 @@
 #include <memory>
 #include <string_view>
 
-class QOTOOLS_API CQoXlsxWriter : public CQoWorkbookWriter {
+class QOTOOLS_API CQoXlsxWriter : public CQoWorkbookWriter
+{
 public:
     static constexpr long maxRows = 1048576;
     static constexpr int maxColumns = 16384;
 
     CQoXlsxWriter();
-    ~CQoXlsxWriter() override;   // abandons an uncommitted workbook
+    ~CQoXlsxWriter() override; // abandons an uncommitted workbook
     CQoXlsxWriter(CQoXlsxWriter const &) = delete;
     CQoXlsxWriter &operator=(CQoXlsxWriter const &) = delete;
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #if defined(_WIN32)
-#  if defined(QOTOOLS_BUILDING)
-#    define QOTOOLS_API __declspec(dllexport)
-#  else
-#    define QOTOOLS_API __declspec(dllimport)
-#  endif
+#if defined(QOTOOLS_BUILDING)
+#define QOTOOLS_API __declspec(dllexport)
 #else
-#  define QOTOOLS_API
+#define QOTOOLS_API __declspec(dllimport)
+#endif
+#else
+#define QOTOOLS_API
 #endif

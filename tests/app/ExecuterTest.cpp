@@ -27,7 +27,8 @@ const UINT WM_JOB_DONE = WM_APP + 31;
 std::atomic<int> g_nDeleted{0};
 
 // Counts the executers that deleted themselves.
-class CCountedExecuter : public CExecuter {
+class CCountedExecuter : public CExecuter
+{
 public:
     using CExecuter::CExecuter;
     ~CCountedExecuter() override { ++g_nDeleted; }
@@ -42,7 +43,7 @@ std::string Path()
 }
 
 struct Result {
-    bool bPosted = false, bEnded = false;   // bEnded: the thread ended and its object is gone
+    bool bPosted = false, bEnded = false; // bEnded: the thread ended and its object is gone
     int nCode = 0;
     long lUser = 0;
 };
@@ -106,7 +107,8 @@ TEST(ExecuterTest, TheCodeAndTheUserValueArePostedAndLibraryModePutsTheModuleFol
         EXPECT_TRUE(r.bPosted);
         EXPECT_EQ(c.nExpected, r.nCode);
         EXPECT_EQ(lUser, r.lUser);
-        if (c.args.size() < 4) continue;
+        if (c.args.size() < 4)
+            continue;
         EXPECT_EQ(ModuleDir() + ";" + strPathBefore, Path());
         EXPECT_EQ((std::vector<std::string>{"4", strModule, strOut, c.args[2], "mit Leerzeichen", "(null)"}),
                   ReadLines(strOut));
@@ -115,7 +117,8 @@ TEST(ExecuterTest, TheCodeAndTheUserValueArePostedAndLibraryModePutsTheModuleFol
     // The exception is logged with the module and its message; the module is unloaded.
     const std::vector<std::string> logged = ReadLines(strLog);
     EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), [&](const std::string& line) {
-                  return line.find(strModule) != std::string::npos && line.find("Eingabedatei nicht lesbar") != std::string::npos;
+                  return line.find(strModule) != std::string::npos &&
+                         line.find("Eingabedatei nicht lesbar") != std::string::npos;
               }));
     EXPECT_EQ(NULL, ::GetModuleHandleA(strModule.c_str()));
 }
@@ -129,8 +132,8 @@ TEST(ExecuterTest, ProcessModeQuotesEveryArgumentAndWaitsForTheProgram)
     ASSERT_TRUE(r.bPosted);
     EXPECT_EQ(0, r.nCode); // the program's own exit code (5) is not reported
     // Written before the program ended, so before the message.
-    const std::vector<std::string> expected = {
-        "\"" + strProgram + "\" \"" + strOut + "\" \"zwei Worte\" ", strOut, "zwei Worte"};
+    const std::vector<std::string> expected = {"\"" + strProgram + "\" \"" + strOut + "\" \"zwei Worte\" ", strOut,
+                                               "zwei Worte"};
     EXPECT_EQ(expected, ReadLines(strOut));
 }
 

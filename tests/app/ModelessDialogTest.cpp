@@ -17,7 +17,8 @@ namespace {
 const UINT ID_CMD_CTRL_K = 32801;
 const UINT ID_CMD_F5 = 32802;
 
-class CTestFrame : public CFrameWnd {
+class CTestFrame : public CFrameWnd
+{
 public:
     int m_nCtrlK = 0;
     int m_nF5 = 0;
@@ -34,7 +35,8 @@ BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 // A page that counts Enter and Escape and then leaves them to the base.
-class CTestPage : public CModelessDialog {
+class CTestPage : public CModelessDialog
+{
 public:
     explicit CTestPage(CWnd* pParent) : CModelessDialog(IDD_TEST_PAGE, pParent) {}
     int m_nOk = 0;
@@ -57,7 +59,8 @@ using qotest::PressKey;
 using qotest::PumpApp;
 using qotest::WindowText;
 
-class ModelessDialogTest : public ::testing::Test {
+class ModelessDialogTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -70,7 +73,7 @@ protected:
 
         m_pPage = new CTestPage(m_pFrame);
         ASSERT_TRUE(m_pPage->Create(IDD_TEST_PAGE, m_pFrame));
-        ASSERT_FALSE(m_pPage->IsWindowVisible());  // the application shows it
+        ASSERT_FALSE(m_pPage->IsWindowVisible()); // the application shows it
         m_pPage->SetWindowPos(NULL, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         m_pPage->ShowWindow(SW_SHOW);
         m_hFirst = ::GetDlgItem(m_pPage->m_hWnd, IDC_PAGE_FIRST);
@@ -83,12 +86,14 @@ protected:
     void TearDown() override
     {
         if (m_pPage != NULL) {
-            if (m_pPage->m_hWnd != NULL) m_pPage->DestroyWindow();
+            if (m_pPage->m_hWnd != NULL)
+                m_pPage->DestroyWindow();
             delete m_pPage;
         }
-        AfxGetApp()->m_pMainWnd = NULL;  // else its end would end the program's loop
+        AfxGetApp()->m_pMainWnd = NULL; // else its end would end the program's loop
         qotest::DestroyHostFrame(m_pFrame);
-        if (m_hAccel != NULL) DestroyAcceleratorTable(m_hAccel);
+        if (m_hAccel != NULL)
+            DestroyAcceleratorTable(m_hAccel);
     }
 
     CTestFrame* m_pFrame = nullptr;
@@ -123,7 +128,7 @@ TEST_F(ModelessDialogTest, WithoutAFrameAsMainWindowTheKeysStayWithThePage)
         AfxGetApp()->m_pMainWnd = pMain;
         ::SetWindowTextA(m_hFirst, "");
         qotest::Focus(m_hFirst);
-        PressKey('K', true);  // Ctrl+K in an edit types nothing either
+        PressKey('K', true); // Ctrl+K in an edit types nothing either
         PressKey(VK_F5);
         PressKey('C');
         EXPECT_EQ(0, m_pFrame->m_nCtrlK);
@@ -152,4 +157,4 @@ TEST_F(ModelessDialogTest, EnterAndEscapeReachThePageAndLeaveItOpen)
     EXPECT_EQ(0, m_pFrame->m_nCtrlK + m_pFrame->m_nF5);
 }
 
-}  // namespace
+} // namespace

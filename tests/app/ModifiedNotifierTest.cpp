@@ -14,17 +14,19 @@ namespace {
 using Names = std::vector<std::string>;
 
 // Logs "name" (or "name(flag,id)" when asked to) for every call it gets.
-class Recorder : public CModifiedListener {
+class Recorder : public CModifiedListener
+{
 public:
     Recorder(std::vector<std::string>& log, const char* name, int answer = 1)
-        : m_log(log), m_name(name), m_answer(answer) {}
+        : m_log(log), m_name(name), m_answer(answer)
+    {}
     int ModifiedListenerSetModified(int bModified, int nNotifierId) override
     {
         m_log.push_back(m_bDetails ? m_name + "(" + std::to_string(bModified) + "," + std::to_string(nNotifierId) + ")"
                                    : m_name);
         if (m_onCall) {
             auto action = m_onCall;
-            m_onCall = nullptr;  // once
+            m_onCall = nullptr; // once
             action();
         }
         return m_answer;
@@ -52,7 +54,8 @@ TEST(ModifiedNotifier, ListenersHearFlagOneAndTheNotifiersIdInTheOrderTheyCame)
     // Null, repeats and strangers are ignored; a listener added again comes last.
     a.m_bDetails = b.m_bDetails = false;
     CModifiedNotifier n(1);
-    for (Recorder* r : {&a, (Recorder*)nullptr, &b, &a, &c}) n.AddModifiedListener(r);
+    for (Recorder* r : {&a, (Recorder*)nullptr, &b, &a, &c})
+        n.AddModifiedListener(r);
     n.RemoveModifiedListener(&stranger);
     n.RemoveModifiedListener(NULL);
     const struct {
@@ -92,7 +95,8 @@ TEST(ModifiedNotifier, RefusalsAndListenersChangingTheListWhileTold)
         Recorder a(log, "a"), b(log, "b", k.answer), c(log, "c"), d(log, "d");
         std::map<char, Recorder*> by = {{'a', &a}, {'b', &b}, {'c', &c}, {'d', &d}};
         CModifiedNotifier n(9);
-        for (Recorder* r : {&a, &b, &c}) n.AddModifiedListener(r);
+        for (Recorder* r : {&a, &b, &c})
+            n.AddModifiedListener(r);
         b.m_onCall = [&] {
             for (const std::string& op : k.act)
                 op[0] == '+' ? n.AddModifiedListener(by[op[1]]) : n.RemoveModifiedListener(by[op[1]]);
@@ -105,4 +109,4 @@ TEST(ModifiedNotifier, RefusalsAndListenersChangingTheListWhileTold)
     }
 }
 
-}  // namespace
+} // namespace

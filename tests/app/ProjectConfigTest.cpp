@@ -14,7 +14,8 @@
 namespace {
 
 // Shows the protected path.
-class CPathProbe : public CProjectConfig {
+class CPathProbe : public CProjectConfig
+{
 public:
     using CProjectConfig::CProjectConfig;
     using CProjectConfig::GetConfigFilePath;
@@ -28,7 +29,8 @@ std::string ReadFile(const std::string& path)
 
 // A projects directory of its own for every test, with the project folder
 // Kunden in it; removed afterwards.
-class ProjectFolder : public ::testing::Test {
+class ProjectFolder : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -40,7 +42,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::string& name : Listing()) DeleteFileA((m_dir + "\\Kunden\\" + name).c_str());
+        for (const std::string& name : Listing())
+            DeleteFileA((m_dir + "\\Kunden\\" + name).c_str());
         RemoveDirectoryA((m_dir + "\\Kunden").c_str());
         RemoveDirectoryA(m_dir.c_str());
     }
@@ -51,14 +54,16 @@ protected:
         WIN32_FIND_DATAA found;
         HANDLE h = FindFirstFileA((m_dir + "\\Kunden\\*").c_str(), &found);
         for (BOOL more = h != INVALID_HANDLE_VALUE; more; more = FindNextFileA(h, &found))
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-        if (h != INVALID_HANDLE_VALUE) FindClose(h);
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(found.cFileName);
+        if (h != INVALID_HANDLE_VALUE)
+            FindClose(h);
         return names;
     }
     std::string m_dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ProjectConfig, FilePathFromDirectoryNameAndFile)
 {
@@ -70,7 +75,7 @@ TEST(ProjectConfig, FilePathFromDirectoryNameAndFile)
     } const cases[] = {
         {"C:\\Projekte\\", "Kunden", "projekt.cfg", "C:\\Projekte\\Kunden\\projekt.cfg"},
         {"C:\\Projekte", "", "projekt.cfg", "C:\\Projekte\\projekt.cfg"},
-        {"", "Kunden", "projekt.cfg", ""},  // no directory: no place to guess
+        {"", "Kunden", "projekt.cfg", ""}, // no directory: no place to guess
     };
     for (const Case& c : cases) {
         CPathProbe project(c.dir, c.name, c.file);

@@ -44,10 +44,11 @@ void PressRefused(Dialog& d, int id)
 
 struct Outcome {
     std::vector<std::string> rows;
-    std::string stop;   // the message that ended reading, if any
+    std::string stop; // the message that ended reading, if any
 };
 
-class RepairTest : public ::testing::Test {
+class RepairTest : public ::testing::Test
+{
 protected:
     void SetUp() override { CQoInterActive::SetRepairRecord(CRepairRecordDlgDoIt); }
     void TearDown() override
@@ -63,7 +64,8 @@ protected:
         m_path = qotest::WriteTempFile("qo_repair_" + std::to_string(GetCurrentProcessId()) + ".csv", content);
         Outcome out;
         qotest::DialogDriver driver;
-        for (auto& s : scripts) driver.Expect(std::move(s));
+        for (auto& s : scripts)
+            driver.Expect(std::move(s));
         try {
             CQoInputFilterTextVar filter;
             filter.SetFirstRowHasNames(true);
@@ -91,12 +93,12 @@ protected:
 const std::vector<std::string> kAllRows = {"Meier|Bonn|53111", "Huber|K\xF6ln|50667", "Schulz|Essen|45127",
                                            "Wolf|Ulm|89073"};
 
-}  // namespace
+} // namespace
 
 TEST_F(RepairTest, EachAnswerOfTheUserReachesTheFilter)
 {
     const std::string file = std::string(kHead) + "Huber;K\xF6ln;50667;X\r\n" + kTail;
-    DialogScript takeOver = [](Dialog& d) {  // still defective: the correction is asked for
+    DialogScript takeOver = [](Dialog& d) { // still defective: the correction is asked for
         EXPECT_EQ("Daten korrigieren...", d.Title());
         EXPECT_EQ("Huber;K\xF6ln;50667;X\r\n", d.Text(IDC_REPAIR_CORRECTION));
         d.SetText(IDC_REPAIR_CORRECTION, "Huber;K\xF6ln;50667;X;Y");
@@ -135,18 +137,19 @@ TEST_F(RepairTest, SpinMovesARecordThatRunsOverTwoLinesIntoTheCorrection)
     // record starts one line too early.
     const std::string file = std::string(kHead) + "Huber;\"K\xF6\r\nln;50667\r\n" + kTail;
     Outcome out = Read(file, {[](Dialog& d) {
-        EXPECT_EQ("Huber;\"K\xF6\r\n", d.Text(IDC_REPAIR_CORRECTION));
-        // Two steps too far, and back.
-        for (int i = 0; i < 12; ++i) ClickSpin(d, true);
-        EXPECT_EQ("Huber;\"K\xF6\r\nln;50667\r\nSc", d.Text(IDC_REPAIR_CORRECTION));
-        ClickSpin(d, false);
-        ClickSpin(d, false);
-        EXPECT_EQ("Huber;\"K\xF6\r\nln;50667\r\n", d.Text(IDC_REPAIR_CORRECTION));
-        EXPECT_EQ(kTail, d.Text(IDC_REPAIR_DATA));
-        qotest::CaptureWindow(d.Hwnd(), qotest::CapturePath("repair-4043.png").c_str());
-        d.SetText(IDC_REPAIR_CORRECTION, "Huber;K\xF6ln;50667");
-        d.Press(IDOK);
-    }});
+                           EXPECT_EQ("Huber;\"K\xF6\r\n", d.Text(IDC_REPAIR_CORRECTION));
+                           // Two steps too far, and back.
+                           for (int i = 0; i < 12; ++i)
+                               ClickSpin(d, true);
+                           EXPECT_EQ("Huber;\"K\xF6\r\nln;50667\r\nSc", d.Text(IDC_REPAIR_CORRECTION));
+                           ClickSpin(d, false);
+                           ClickSpin(d, false);
+                           EXPECT_EQ("Huber;\"K\xF6\r\nln;50667\r\n", d.Text(IDC_REPAIR_CORRECTION));
+                           EXPECT_EQ(kTail, d.Text(IDC_REPAIR_DATA));
+                           qotest::CaptureWindow(d.Hwnd(), qotest::CapturePath("repair-4043.png").c_str());
+                           d.SetText(IDC_REPAIR_CORRECTION, "Huber;K\xF6ln;50667");
+                           d.Press(IDOK);
+                       }});
     EXPECT_EQ(kAllRows, out.rows);
     EXPECT_EQ("", out.stop);
 }
@@ -159,39 +162,54 @@ TEST_F(RepairTest, RefusalsAndSplitsOnTheRecordAlone)
         std::string data;
         int pos;
         DialogScript script;
-        std::vector<UINT> messages;  // the refusals, in order
+        std::vector<UINT> messages; // the refusals, in order
         int result, posAfter;
         std::string dataAfter;
     } cases[] = {
-        {"split at the start: both ways out refused until moved", "abc;def\r\nghi;jkl\r\n", 0,
+        {"split at the start: both ways out refused until moved",
+         "abc;def\r\nghi;jkl\r\n",
+         0,
          [](Dialog& d) {
              EXPECT_EQ("", d.Text(IDC_REPAIR_CORRECTION));
              EXPECT_EQ("abc;def\r\nghi;jkl\r\n", d.Text(IDC_REPAIR_DATA));
-             ClickSpin(d, false);  // below 0: stays there
+             ClickSpin(d, false); // below 0: stays there
              EXPECT_EQ("", d.Text(IDC_REPAIR_CORRECTION));
              PressRefused(d, IDOK);
              PressRefused(d, IDC_REPAIR_IGNORE);
              d.Cancel();
          },
-         {IDS_REPAIR_SET_SPLIT, IDS_REPAIR_SET_SPLIT}, 0, 0, "abc;def\r\nghi;jkl\r\n"},
-        {"unchanged record refused, but may be skipped", "abc;def;xyz", 11,
+         {IDS_REPAIR_SET_SPLIT, IDS_REPAIR_SET_SPLIT},
+         0,
+         0,
+         "abc;def\r\nghi;jkl\r\n"},
+        {"unchanged record refused, but may be skipped",
+         "abc;def;xyz",
+         11,
          [](Dialog& d) {
              EXPECT_EQ("", d.Text(IDC_REPAIR_DATA));
-             ClickSpin(d, true);  // beyond the end: stays there
+             ClickSpin(d, true); // beyond the end: stays there
              PressRefused(d, IDOK);
-             d.SetText(IDC_REPAIR_CORRECTION, "abc;def;xyz  \r\n");  // trailing blanks and breaks only
+             d.SetText(IDC_REPAIR_CORRECTION, "abc;def;xyz  \r\n"); // trailing blanks and breaks only
              PressRefused(d, IDOK);
              d.Press(IDC_REPAIR_IGNORE);
          },
-         {IDS_REPAIR_UNCHANGED, IDS_REPAIR_UNCHANGED}, 2, 11, "abc;def;xyz  \r\n"},
-        {"split beyond sixteen bits", big, 39990,
+         {IDS_REPAIR_UNCHANGED, IDS_REPAIR_UNCHANGED},
+         2,
+         11,
+         "abc;def;xyz  \r\n"},
+        {"split beyond sixteen bits",
+         big,
+         39990,
          [](Dialog& d) {
              ClickSpin(d, false);
              EXPECT_EQ(39989u, d.Text(IDC_REPAIR_CORRECTION).size());
              EXPECT_EQ(11u, d.Text(IDC_REPAIR_DATA).size());
              d.Press(IDC_REPAIR_IGNORE);
          },
-         {}, 2, 39989, big.substr(0, 39989)},
+         {},
+         2,
+         39989,
+         big.substr(0, 39989)},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,13 +13,14 @@
 namespace {
 
 const int kRows = 1000000;
-const int kEmptyRow = 5;  // answers "no data": painted as a line
+const int kEmptyRow = 5; // answers "no data": painted as a line
 const int kColumns = 5;
 const COLORREF kColumnColour[kColumns] = {RGB(200, 0, 0), RGB(0, 140, 0), RGB(0, 0, 220), RGB(120, 0, 120),
                                           RGB(0, 120, 120)};
 const COLORREF kSelectedColour = RGB(255, 255, 0);
 
-class CTestList : public CColoredListCtrl {
+class CTestList : public CColoredListCtrl
+{
 public:
     bool m_bAllowChange = true;
     int m_nChanged = 0, m_nAsked = 0;
@@ -29,9 +30,10 @@ public:
         clr = kColumnColour[col];
         clrSelected = kSelectedColour;
         bold = false;
-        if (row == kEmptyRow) return 0;
+        if (row == kEmptyRow)
+            return 0;
         if (col == 2)
-            text.Format("WWWWWWWWWWWWWWWWWWWWWWWW %d", row);  // wider than its column
+            text.Format("WWWWWWWWWWWWWWWWWWWWWWWW %d", row); // wider than its column
         else if (col == 4)
             text = "i";
         else
@@ -46,25 +48,28 @@ public:
     void ItemChanged() override { ++m_nChanged; }
 };
 
-class CountingListener : public CColoredListCtrlListener {
+class CountingListener : public CColoredListCtrlListener
+{
 public:
     int m_nCalls = 0;
     void ColoredListCtrlOrderChanged() override { ++m_nCalls; }
 };
 
-class ColoredListCtrlTest : public ::testing::Test {
+class ColoredListCtrlTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         m_pFrame = new CFrameWnd;
         ASSERT_TRUE(qotest::CreateHostFrame(m_pFrame, "Liste", 640, 360, COLOR_WINDOW));
-        ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDRAWFIXED |
-                                      LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+        ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_OWNERDATA |
+                                      LVS_SHOWSELALWAYS,
                                   CRect(5, 5, 605, 305), m_pFrame, 100));
         m_list.SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, LVS_EX_HEADERDRAGDROP);
         const char* captions[kColumns] = {"Name", "Ort", "Lang", "Rechts", "Mitte"};
         const int formats[kColumns] = {LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_RIGHT, LVCFMT_CENTER};
-        for (int c = 0; c < kColumns; ++c) m_list.InsertColumn(c, captions[c], formats[c], 110);
+        for (int c = 0; c < kColumns; ++c)
+            m_list.InsertColumn(c, captions[c], formats[c], 110);
         m_list.SetItemCountEx(kRows, 0);
         m_list.Init();
         m_list.AddListener(&m_listener);
@@ -109,7 +114,7 @@ TEST_F(ColoredListCtrlTest, PaintsEachCellInItsOwnColoursOnTheRowsBackground)
         const char* what;
         int row;
         COLORREF background;
-        COLORREF text;  // of column 1
+        COLORREF text; // of column 1
     } cases[] = {
         {"caption row, selected", 0, ::GetSysColor(COLOR_BTNFACE), kSelectedColour},
         {"plain row", 1, window, kColumnColour[1]},
@@ -150,9 +155,9 @@ TEST_F(ColoredListCtrlTest, AUserDraggingAColumnTellsEachListenerOnce)
 {
     CountingListener second;
     m_list.AddListener(&second);
-    m_list.AddListener(&second);  // held once
+    m_list.AddListener(&second); // held once
     qotest::Screen(m_list.m_hWnd);
-    ASSERT_EQ(0, m_listener.m_nCalls);  // the first paint only learns the order
+    ASSERT_EQ(0, m_listener.m_nCalls); // the first paint only learns the order
 
     CRect first, third;
     m_list.GetHeaderCtrl()->GetItemRect(0, &first);
@@ -179,7 +184,8 @@ TEST_F(ColoredListCtrlTest, DoubleClickNearADividerSizesTheColumnToItsWidestText
     } cases[] = {{3, 5, 2}, {2, 55, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
-        for (int col = 0; col < kColumns; ++col) m_list.SetColumnWidth(col, 110);
+        for (int col = 0; col < kColumns; ++col)
+            m_list.SetColumnWidth(col, 110);
         qotest::PumpFor(50);
         CRect rc;
         m_list.GetHeaderCtrl()->GetItemRect(c.item, &rc);
@@ -201,10 +207,11 @@ TEST_F(ColoredListCtrlTest, ClickingARowAsksBeforeTheSelectionChanges)
     EXPECT_EQ(0, m_list.m_nAsked);
 
     m_list.DestroyWindow();
-    ASSERT_TRUE(m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(5, 5, 605, 305),
-                              m_pFrame, 101));
+    ASSERT_TRUE(
+        m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(5, 5, 605, 305), m_pFrame, 101));
     m_list.InsertColumn(0, "Name", LVCFMT_LEFT, 110);
-    for (int i = 0; i < 5; ++i) m_list.InsertItem(i, "Zeile");
+    for (int i = 0; i < 5; ++i)
+        m_list.InsertItem(i, "Zeile");
     m_list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
     qotest::PumpFor(50);
     m_list.m_bAllowChange = false;
@@ -215,4 +222,4 @@ TEST_F(ColoredListCtrlTest, ClickingARowAsksBeforeTheSelectionChanges)
     EXPECT_EQ(3, (int)m_list.SendMessage(LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED));
 }
 
-}  // namespace
+} // namespace

@@ -12,24 +12,28 @@
 namespace {
 
 // Hides every folder named "Versteckt" and the drive given.
-class CHidingTree : public CDirectoryTreeCtrl {
+class CHidingTree : public CDirectoryTreeCtrl
+{
 public:
     std::string m_hiddenDrive;
     BOOL CanDisplay(const char* lpszPath) override
     {
         const std::string path = lpszPath;
-        if (!m_hiddenDrive.empty() && _stricmp(path.c_str(), m_hiddenDrive.c_str()) == 0) return FALSE;
+        if (!m_hiddenDrive.empty() && _stricmp(path.c_str(), m_hiddenDrive.c_str()) == 0)
+            return FALSE;
         return path.size() < 10 || path.compare(path.size() - 10, 10, "\\Versteckt") != 0;
     }
 };
 
 std::string Lower(std::string s)
 {
-    for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-class DirectoryTreeTest : public qotest::HostFrameTest {
+class DirectoryTreeTest : public qotest::HostFrameTest
+{
 protected:
     DirectoryTreeTest() : HostFrameTest("Verzeichnisse", 360, 460) {}
     void SetUp() override
@@ -39,8 +43,8 @@ protected:
         for (const char* dir : {"", "\\Alpha", "\\Alpha\\BETA", "\\Alpha\\BETA\\Leer", "\\Alpha\\Gamma",
                                 "\\Alpha\\Gamma\\Delta", "\\Alpha\\mIXED", "\\Alpha\\Versteckt"})
             ::CreateDirectoryA((m_base + dir).c_str(), NULL);
-        ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES |
-                                      TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+        ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                                      TVS_SHOWSELALWAYS,
                                   CRect(5, 5, 340, 420), m_pFrame, 4000));
     }
     void TearDown() override
@@ -51,7 +55,8 @@ protected:
     HTREEITEM ChildNamed(HTREEITEM hParent, const char* text)
     {
         for (HTREEITEM h = m_tree.GetChildItem(hParent); h != NULL; h = m_tree.GetNextSiblingItem(h))
-            if (m_tree.GetItemText(h) == text) return h;
+            if (m_tree.GetItemText(h) == text)
+                return h;
         return NULL;
     }
     std::vector<std::string> Texts(HTREEITEM hParent)
@@ -63,11 +68,11 @@ protected:
         return texts;
     }
 
-    std::string m_base;  // ...\Temp\qo-dirtree, without a backslash at the end
+    std::string m_base; // ...\Temp\qo-dirtree, without a backslash at the end
     CHidingTree m_tree;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DirectoryTreeTest, OpensAlongTheStartPathOrFallsBack)
 {
@@ -76,9 +81,11 @@ TEST_F(DirectoryTreeTest, OpensAlongTheStartPathOrFallsBack)
     char drives[512] = "";
     ::GetLogicalDriveStringsA(sizeof(drives), drives);
     for (const char* p = drives; *p && fixed.empty(); p += strlen(p) + 1)
-        if (::GetDriveTypeA(p) == DRIVE_FIXED) fixed = std::string(p, 2) + "\\";
+        if (::GetDriveTypeA(p) == DRIVE_FIXED)
+            fixed = std::string(p, 2) + "\\";
     for (int i = 'Q' - 'A'; i < 26 && missing.empty(); ++i)
-        if ((::GetLogicalDrives() & (1u << i)) == 0) missing = std::string(1, char('A' + i)) + ":";
+        if ((::GetLogicalDrives() & (1u << i)) == 0)
+            missing = std::string(1, char('A' + i)) + ":";
     ASSERT_FALSE(missing.empty());
     struct Case {
         std::string start, selected;
@@ -96,11 +103,13 @@ TEST_F(DirectoryTreeTest, OpensAlongTheStartPathOrFallsBack)
     // A drive the derived class hides is neither listed nor opened, and a
     // start path on it cannot be followed: nothing is selected, no other drive.
     bool listed = false;
-    for (const std::string& text : Texts(NULL)) listed |= text.substr(0, 2) == "Z:";
+    for (const std::string& text : Texts(NULL))
+        listed |= text.substr(0, 2) == "Z:";
     ASSERT_TRUE(listed);
     m_tree.m_hiddenDrive = "Z:";
     m_tree.InitDirectoryTreeCtrl("Z:\\tmp");
-    for (const std::string& text : Texts(NULL)) EXPECT_NE("Z:", text.substr(0, 2));
+    for (const std::string& text : Texts(NULL))
+        EXPECT_NE("Z:", text.substr(0, 2));
     EXPECT_EQ(nullptr, m_tree.GetSelectedItem());
     EXPECT_EQ("\\", std::string(m_tree.GetSelectedPath()));
     m_tree.m_hiddenDrive.clear();

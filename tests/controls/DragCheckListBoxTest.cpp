@@ -12,7 +12,8 @@
 
 namespace {
 
-class CountingListener : public CModifiedListener {
+class CountingListener : public CModifiedListener
+{
 public:
     int ModifiedListenerSetModified(int bModified, int nNotifierId) override
     {
@@ -27,7 +28,8 @@ public:
 // "Text:data:check[:aus]" of each item; Gamma is disabled.
 const std::vector<std::string> kStart = {"Alpha:10:1", "Beta:11:0", "Gamma:12:1:aus", "Delta:13:0"};
 
-class DragCheckListBoxTest : public qotest::HostFrameTest {
+class DragCheckListBoxTest : public qotest::HostFrameTest
+{
 protected:
     DragCheckListBoxTest() : HostFrameTest("Spalten", 360, 300) {}
     void SetUp() override
@@ -98,26 +100,30 @@ std::vector<int> MarkerRows(HWND list)
     std::vector<int> flipping, rows;
     for (int y = 0; y < rc.bottom; ++y) {
         int flips = 0;
-        for (int x = 150; x < 200; ++x) flips += ::GetPixel(dc, x, y) != ::GetPixel(dc, x + 1, y);
-        if (flips > 40) flipping.push_back(y);
+        for (int x = 150; x < 200; ++x)
+            flips += ::GetPixel(dc, x, y) != ::GetPixel(dc, x + 1, y);
+        if (flips > 40)
+            flipping.push_back(y);
     }
     ::ReleaseDC(list, dc);
     for (size_t i = 0; i < flipping.size();) {
         size_t j = i;
-        while (j + 1 < flipping.size() && flipping[j + 1] == flipping[j] + 1) ++j;
-        if (j - i >= 2) rows.insert(rows.end(), flipping.begin() + i, flipping.begin() + j + 1);
+        while (j + 1 < flipping.size() && flipping[j + 1] == flipping[j] + 1)
+            ++j;
+        if (j - i >= 2)
+            rows.insert(rows.end(), flipping.begin() + i, flipping.begin() + j + 1);
         i = j + 1;
     }
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(DragCheckListBoxTest, ADraggedItemLandsWhereTheBarShowedWithItsDataAndStates)
 {
     struct {
         const char* what;
-        int from, to;  // to -1: below all items
+        int from, to; // to -1: below all items
         std::vector<std::string> items;
         int selected;
     } const cases[] = {
@@ -128,7 +134,7 @@ TEST_F(DragCheckListBoxTest, ADraggedItemLandsWhereTheBarShowedWithItsDataAndSta
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Fill(kStart);
-        ::Sleep(600);  // no double click with the case before
+        ::Sleep(600); // no double click with the case before
         const int before = m_listener.calls;
         const POINT to = c.to >= 0 ? On(c.to, c.to > c.from) : POINT{60, Item(3).bottom + 40};
         qotest::Drag(m_list.m_hWnd, On(c.from), to);
@@ -151,7 +157,8 @@ TEST_F(DragCheckListBoxTest, TheBarShowsDuringADragAndNeverWithNoDrag)
         qotest::MoveMouse(m_list.m_hWnd, On(0).x, On(0).y);
         qotest::InjectButton(qotest::MouseButton::Left, true);
         qotest::PumpFor(30);
-        for (int y = On(0).y; y <= On(1, true).y; y += 4) qotest::MoveMouse(m_list.m_hWnd, On(0).x, y);
+        for (int y = On(0).y; y <= On(1, true).y; y += 4)
+            qotest::MoveMouse(m_list.m_hWnd, On(0).x, y);
         qotest::PumpFor(50);
         const std::vector<int> rows = MarkerRows(m_list.m_hWnd);
         qotest::InjectButton(qotest::MouseButton::Left, false);
@@ -166,16 +173,16 @@ TEST_F(DragCheckListBoxTest, TheBarShowsDuringADragAndNeverWithNoDrag)
 TEST_F(DragCheckListBoxTest, TicksByClickAndSpaceBarReachTheListenersAsDoOtherKeys)
 {
     struct {
-        int item;  // -1: a key
+        int item; // -1: a key
         WORD key;
         std::vector<int> checks;
     } const steps[] = {
-        {1, 0, {1, 1, 1, 0}},  // click in Beta's box
+        {1, 0, {1, 1, 1, 0}}, // click in Beta's box
         {-1, VK_SPACE, {1, 0, 1, 0}},
-        {-1, VK_DOWN, {1, 0, 1, 0}},  // Gamma is selected, disabled: space does nothing to it
+        {-1, VK_DOWN, {1, 0, 1, 0}}, // Gamma is selected, disabled: space does nothing to it
         {-1, VK_SPACE, {1, 0, 1, 0}},
     };
-    ::Sleep(600);  // no double click with a click of the test before
+    ::Sleep(600); // no double click with a click of the test before
     for (const auto& s : steps) {
         SCOPED_TRACE(s.item >= 0 ? "click " + std::to_string(s.item) : "key " + std::to_string(s.key));
         const int before = m_listener.calls;
@@ -183,7 +190,8 @@ TEST_F(DragCheckListBoxTest, TicksByClickAndSpaceBarReachTheListenersAsDoOtherKe
                    : qotest::Click(m_list.m_hWnd, Item(s.item).left + 8, Item(s.item).CenterPoint().y);
         qotest::PumpFor(30);
         std::vector<int> checks;
-        for (int i = 0; i < m_list.GetCount(); ++i) checks.push_back(m_list.GetCheck(i));
+        for (int i = 0; i < m_list.GetCount(); ++i)
+            checks.push_back(m_list.GetCheck(i));
         EXPECT_EQ(s.checks, checks);
         EXPECT_EQ(before + 1, m_listener.calls);
     }

@@ -19,7 +19,7 @@ TEST(QoComboBox, ItemsCarryTheirFlagAndGreyedOnesArePaintedGrey)
     ASSERT_EQ(0, combo.AddString("Nachname", TRUE));
     ASSERT_EQ(1, combo.AddString("Vorname", FALSE));
 
-    combo.Init();  // the items as high as the font needs (Wine adds 2 when reading back the field's height)
+    combo.Init(); // the items as high as the font needs (Wine adds 2 when reading back the field's height)
     CClientDC dc(&combo);
     CFont* old = dc.SelectObject(&font);
     TEXTMETRIC tm;
@@ -38,14 +38,18 @@ TEST(QoComboBox, ItemsCarryTheirFlagAndGreyedOnesArePaintedGrey)
     } cases[] = {
         {"enabled item", 0, false, true, text, ::GetSysColor(COLOR_WINDOW), grey},
         {"greyed item", 1, false, true, grey, ::GetSysColor(COLOR_WINDOW), text},
-        {"selected while focused", 0, true, true, ::GetSysColor(COLOR_HIGHLIGHTTEXT), ::GetSysColor(COLOR_HIGHLIGHT), text},
+        {"selected while focused", 0, true, true, ::GetSysColor(COLOR_HIGHLIGHTTEXT), ::GetSysColor(COLOR_HIGHLIGHT),
+         text},
         {"disabled combo box", 0, false, false, grey, ::GetSysColor(COLOR_BTNFACE), text},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         combo.SetCurSel(c.item);
         combo.EnableWindow(c.enabled);
-        if (c.focus) qotest::Focus(combo.m_hWnd); else pFrame->SetFocus();
+        if (c.focus)
+            qotest::Focus(combo.m_hWnd);
+        else
+            pFrame->SetFocus();
         const qotest::Image img = qotest::Screen(combo.m_hWnd);
         const CRect field(3, 3, img.width - ::GetSystemMetrics(SM_CXVSCROLL) - 3, img.height - 3);
         EXPECT_GT(qotest::CountPixels(img, field, c.ink), 10);

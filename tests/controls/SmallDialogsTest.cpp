@@ -27,7 +27,7 @@ std::string HarmlessProgram()
     return std::string(dir) + "\\hostname.exe";
 }
 
-}  // namespace
+} // namespace
 
 TEST(InfoView, EveryKindOfLineEndIsOneBreak)
 {
@@ -47,7 +47,8 @@ TEST(InfoView, EveryKindOfLineEndIsOneBreak)
 }
 
 // _theLog writes into a fresh file; Entries() are its lines without the time.
-class HintTest : public ::testing::Test {
+class HintTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -66,7 +67,8 @@ protected:
         std::vector<std::string> out;
         std::ifstream in(m_log, std::ios::binary);
         for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             const size_t sep = line.find(" > ");
             out.push_back(sep == std::string::npos ? line : line.substr(sep + 3));
         }
@@ -77,7 +79,7 @@ protected:
 
 TEST_F(HintTest, SwitchedOffHintIsOnlyLoggedUntilReset)
 {
-    const unsigned id = IDS_PREVIEW_DOS_HINT;  // a text with line breaks
+    const unsigned id = IDS_PREVIEW_DOS_HINT; // a text with line breaks
     CString text;
     text.LoadString(id);
     std::string shown, logged;
@@ -95,7 +97,7 @@ TEST_F(HintTest, SwitchedOffHintIsOnlyLoggedUntilReset)
                   d.Press(IDOK);
               }},
               [&] { CQoHint::ShowHint(id, true); });
-    Answering({}, [&] { CQoHint::ShowHint(id, true); });  // switched off: no window
+    Answering({}, [&] { CQoHint::ShowHint(id, true); }); // switched off: no window
 
     std::vector<unsigned> stored;
     for (CQoHint::Iterator it = CQoHint::Begin(); it != CQoHint::End(); CQoHint::IteratorInc(it))
@@ -139,12 +141,15 @@ TEST(InputDialog, ShowsTitlePromptAndValueAndReturnsWhatWasTyped)
                   EXPECT_EQ("Eingabe", d.Title());
                   EXPECT_EQ("Bezeichnung eingeben", d.Text(IDC_INPUT_PROMPT));
                   EXPECT_EQ("Neue_Spalte", d.Text(IDC_INPUT_VALUE));
-                  d.Type(IDC_INPUT_VALUE, "Stra\xDF" "e");  // the proposal is selected: typing replaces it
+                  d.Type(IDC_INPUT_VALUE, "Stra\xDF"
+                                          "e"); // the proposal is selected: typing replaces it
                   qotest::CaptureWindow(d.Hwnd(), qotest::CapturePath("input-4029.png").c_str());
                   d.Press(IDOK);
               }},
               [&] { EXPECT_EQ(IDOK, dlg.DoModal()); });
-    EXPECT_EQ(CString("Stra\xDF" "e"), dlg.m_strValue);
+    EXPECT_EQ(CString("Stra\xDF"
+                      "e"),
+              dlg.m_strValue);
 }
 
 TEST(FileOpenDlg, ProgramFieldsOnlyForAnotherProgramAndOkStartsItOrReportsThatItCannot)
@@ -154,12 +159,14 @@ TEST(FileOpenDlg, ProgramFieldsOnlyForAnotherProgramAndOkStartsItOrReportsThatIt
     const std::string program = HarmlessProgram();
     CQoFileOpenDlg dlg;
     dlg.SetFile(file.c_str());
-    dlg.SetRadio(3);  // no such choice: the system's default program
+    dlg.SetRadio(3); // no such choice: the system's default program
 
-    std::vector<bool> enabled;  // the program's browse button, after each choice
+    std::vector<bool> enabled; // the program's browse button, after each choice
     auto record = [&](qotest::Dialog& d) { enabled.push_back(d.IsEnabled(IDC_OPEN_BROWSE)); };
     Answering({[&](qotest::Dialog& d) {
-                   EXPECT_EQ("Datei \xF6" "ffnen mit ...", d.Title());
+                   EXPECT_EQ("Datei \xF6"
+                             "ffnen mit ...",
+                             d.Title());
                    EXPECT_EQ(file, d.Text(IDC_OPEN_FILE));
                    EXPECT_TRUE(d.IsChecked(IDC_OPEN_DEFAULT));
                    record(d);
@@ -173,7 +180,7 @@ TEST(FileOpenDlg, ProgramFieldsOnlyForAnotherProgramAndOkStartsItOrReportsThatIt
                    qotest::CaptureWindow(d.Hwnd(), qotest::CapturePath("open-with-189.png").c_str());
                    d.Press(IDCANCEL);
                },
-               [&](qotest::Dialog& d) {  // the program chooser
+               [&](qotest::Dialog& d) { // the program chooser
                    d.SetText(d.Exists(0x47c) ? 0x47c : 0x480, program);
                    d.Press(IDOK);
                }},
@@ -189,7 +196,7 @@ TEST(FileOpenDlg, ProgramFieldsOnlyForAnotherProgramAndOkStartsItOrReportsThatIt
     std::string message;
     Answering({[&](qotest::Dialog& d) {
                    d.Press(IDOK);
-                   qotest::WaitFor([&] { return !message.empty(); }, 5000);  // answered meanwhile
+                   qotest::WaitFor([&] { return !message.empty(); }, 5000); // answered meanwhile
                    EXPECT_TRUE(IsWindowVisible(d.Hwnd()));
                    d.Press(IDCANCEL);
                },
@@ -198,7 +205,10 @@ TEST(FileOpenDlg, ProgramFieldsOnlyForAnotherProgramAndOkStartsItOrReportsThatIt
                    box.Press(IDOK);
                }},
               [&] { EXPECT_EQ(IDCANCEL, broken.DoModal()); });
-    EXPECT_EQ("Die Datei '" + missing + "' konnte nicht ge\xF6" "ffnet werden.", message);
+    EXPECT_EQ("Die Datei '" + missing +
+                  "' konnte nicht ge\xF6"
+                  "ffnet werden.",
+              message);
 
     // A program that starts: the dialog closes with OK.
     CQoFileOpenDlg working;
@@ -210,7 +220,8 @@ TEST(FileOpenDlg, ProgramFieldsOnlyForAnotherProgramAndOkStartsItOrReportsThatIt
 
 namespace {
 
-class StaticsTest : public qotest::HostFrameTest {
+class StaticsTest : public qotest::HostFrameTest
+{
 protected:
     StaticsTest() : HostFrameTest("Statics", 500, 200) {}
     void SetUp() override
@@ -226,7 +237,7 @@ protected:
 std::string Shortened(HWND hwnd, const std::string& text, UINT flags)
 {
     std::vector<char> buffer(text.begin(), text.end());
-    buffer.resize(text.size() + 8, '\0');  // room for the ellipsis
+    buffer.resize(text.size() + 8, '\0'); // room for the ellipsis
     RECT rect;
     GetClientRect(hwnd, &rect);
     HDC hdc = GetDC(hwnd);
@@ -245,7 +256,7 @@ qotest::Image Seen(HWND hwnd)
     return img;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(StaticsTest, FilespecShortensInTheMiddleAsPathElseAtTheEnd)
 {
@@ -273,10 +284,10 @@ TEST_F(StaticsTest, FilespecShortensInTheMiddleAsPathElseAtTheEnd)
 TEST_F(StaticsTest, LinkOpensOnClickAndTurnsPurpleOnlyWhenOpened)
 {
     CStaticLink broken("C:\\gibt es nicht\\liesmich.qox");
-    CStaticLink working;  // the window text is the link
+    CStaticLink working; // the window text is the link
     ASSERT_TRUE(broken.Create("Liesmich", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(10, 10, 200, 30), m_pFrame, 1));
-    ASSERT_TRUE(working.Create(HarmlessProgram().c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT,
-                               CRect(10, 40, 400, 60), m_pFrame, 2));
+    ASSERT_TRUE(working.Create(HarmlessProgram().c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(10, 40, 400, 60),
+                               m_pFrame, 2));
     broken.SetFont(&m_font);
     working.SetFont(&m_font);
     qotest::BringToFront(m_pFrame->m_hWnd);

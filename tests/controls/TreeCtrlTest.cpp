@@ -13,7 +13,8 @@
 namespace {
 
 // Records what reaches the root and refuses to let the selection leave a locked node.
-class CRecordingNode : public CQoTreeNode {
+class CRecordingNode : public CQoTreeNode
+{
 public:
     using CQoTreeNode::CQoTreeNode;
     CQoTreeNode* m_pLocked = NULL;
@@ -22,7 +23,8 @@ public:
 
     void SelectionChanged(CQoTreeNode* pNode) override
     {
-        if (pNode->GetTreeNodeText() == "wirft") throw std::runtime_error("kaputt");
+        if (pNode->GetTreeNodeText() == "wirft")
+            throw std::runtime_error("kaputt");
         m_log.push_back("gew\xE4hlt " + std::string(pNode->GetTreeNodeText()));
         CQoTreeNode::SelectionChanged(pNode);
     }
@@ -33,17 +35,19 @@ public:
     void ItemExpanding() override { ++m_nExpanding; }
 };
 
-class TreeCtrlTest : public qotest::HostFrameTest {
+class TreeCtrlTest : public qotest::HostFrameTest
+{
 protected:
     TreeCtrlTest() : HostFrameTest("Baum", 360, 420) {}
     void SetUp() override
     {
         HostFrameTest::SetUp();
-        ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES |
-                                      TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+        ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                                      TVS_SHOWSELALWAYS,
                                   CRect(5, 5, 330, 370), m_pFrame, 100));
         m_pRoot = new CRecordingNode("Projekt", -1, true);
-        for (const char* text : {"a", "b", "c"}) m_pRoot->AddChild(new CRecordingNode(text));
+        for (const char* text : {"a", "b", "c"})
+            m_pRoot->AddChild(new CRecordingNode(text));
         m_tree.SetTree(m_pRoot);
         qotest::BringToFront(m_pFrame->m_hWnd);
     }
@@ -63,7 +67,8 @@ protected:
     std::vector<std::string> Texts(HTREEITEM hParent)
     {
         std::vector<std::string> texts;
-        for (HTREEITEM h : Items(hParent)) texts.push_back(std::string(m_tree.GetItemText(h)));
+        for (HTREEITEM h : Items(hParent))
+            texts.push_back(std::string(m_tree.GetItemText(h)));
         return texts;
     }
     CQoTreeNode* Child(int i) { return m_pRoot->GetChild(i); }
@@ -72,7 +77,7 @@ protected:
     CRecordingNode* m_pRoot = NULL;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TreeCtrlTest, ViewFollowsEveryNodeChangeItemByItem)
 {
@@ -157,7 +162,7 @@ TEST_F(TreeCtrlTest, SelectionAndExpansionAreReportedAndMayBeRefused)
         qotest::MoveMouse(m_tree.m_hWnd, rc.CenterPoint().x, rc.CenterPoint().y);
         qotest::InjectButton(button, true);
         qotest::InjectButton(button, false);
-        qotest::PumpApp(::GetDoubleClickTime() + 100);  // two clicks on one item are no double click
+        qotest::PumpApp(::GetDoubleClickTime() + 100); // two clicks on one item are no double click
     };
     m_pRoot->m_log.clear();
     clickOn(Child(2), true);

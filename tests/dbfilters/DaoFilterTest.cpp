@@ -106,11 +106,8 @@ std::string Dump(const std::string& path)
 }
 
 const std::vector<Row> kRows = {
-    {"M\xFCller; \"Hans\"", "1", "abc"},
-    {"O'Brien", "-42", "x"},
-    {"", "0", ""},
-    {"\xC4rger \xDF \x80", "7", "12345"},
-    {"sechs", "6", "y"},
+    {"M\xFCller; \"Hans\"", "1", "abc"},  {"O'Brien", "-42", "x"}, {"", "0", ""},
+    {"\xC4rger \xDF \x80", "7", "12345"}, {"sechs", "6", "y"},
 };
 
 } // namespace
@@ -155,7 +152,7 @@ TEST(DaoValues, EveryVariantTypeHasItsText)
         CQoInputFilterDao::ConvertOleVariant(c.value, text);
         EXPECT_EQ(c.text, std::string(text.GetString()));
     }
-    byRef.vt = VT_EMPTY;   // not ours to free
+    byRef.vt = VT_EMPTY; // not ours to free
     decimal.vt = VT_EMPTY;
 }
 
@@ -164,7 +161,7 @@ TEST(DaoFilters, WhatTheOutputWritesTheInputReadsBack)
     Folder folder;
     std::string path = folder.Path("ziel.mdb");
     std::vector<Row> rows = kRows;
-    rows[0][2] = "abcdefgh";   // longer than K: cut to 5
+    rows[0][2] = "abcdefgh"; // longer than K: cut to 5
     WriteT(path, rows);
 
     CQoInputFilterDao in(CQoFile::typeAccess);
@@ -260,9 +257,9 @@ TEST(DaoFilters, AFileOfAnotherKindIsRefusedAndKept)
 TEST(DaoFilters, AccessFilesAreReadAsTheyAre)
 {
     char module[MAX_PATH];
-    GetModuleFileNameA(NULL, module, MAX_PATH);   // build/<configuration>/bin/dbfilter_tests.exe
-    std::string path = (std::filesystem::path(module).parent_path().parent_path().parent_path() / "fixtures" /
-                        "fruit.mdb").string();
+    GetModuleFileNameA(NULL, module, MAX_PATH); // build/<configuration>/bin/dbfilter_tests.exe
+    std::string path =
+        (std::filesystem::path(module).parent_path().parent_path().parent_path() / "fixtures" / "fruit.mdb").string();
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "fruit.mdb is not fetched (tools/setup.sh puts it into build/fixtures)";
     CQoInputFilterDao in(CQoFile::typeAccess);
@@ -321,7 +318,10 @@ open(os.path.join(folder, 'kaputt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\
         in.SetTableName("Kunden$");
         in.SetTableType(CQoInputFilterDB::tableTable);
         in.Init(folder.Path(name).c_str());
-        EXPECT_EQ((std::vector<Row>{{"M\xFCller", "1.250000e+001", "true"}, {"Gr\xF6\xDF" "er", "3", "false"}}),
+        EXPECT_EQ((std::vector<Row>{{"M\xFCller", "1.250000e+001", "true"},
+                                    {"Gr\xF6\xDF"
+                                     "er",
+                                     "3", "false"}}),
                   AllRows(in));
     }
 
@@ -348,7 +348,9 @@ open(os.path.join(folder, 'kaputt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\
     EXPECT_NE(std::string::npos, std::string(quiet.LastError().GetString()).find("Excel-Datei kann nicht"));
     EXPECT_NE(std::string::npos, ReadBytes(folder.Path("lauf.log")).find("ERR: Diese Excel-Datei kann nicht"));
     CQoInputFilterDao broken(CQoFile::typeExcel);
-    EXPECT_NE(std::string::npos, ErrorOf([&] { broken.Init(folder.Path("kaputt.xls").c_str()); }).find("besch\xE4" "digt"));
+    EXPECT_NE(std::string::npos, ErrorOf([&] { broken.Init(folder.Path("kaputt.xls").c_str()); })
+                                     .find("besch\xE4"
+                                           "digt"));
 }
 
 // The output with the Excel type writes its table as a sheet: into a new
@@ -461,8 +463,8 @@ TEST(DaoFilters, AFailedOrCancelledRunLeavesTheOldTableAsItWas)
     const std::string longName(65, 'x');
     struct FailedRun {
         const char* what;
-        std::function<void(CQoOutputFilterDao&)> define;   // after T's columns
-        std::function<void(CQoOutputFilterDao&)> run;      // after UseDB; may raise
+        std::function<void(CQoOutputFilterDao&)> define; // after T's columns
+        std::function<void(CQoOutputFilterDao&)> run;    // after UseDB; may raise
     } const runs[] = {
         {"cancelled by the host", nullptr,
          [](CQoOutputFilterDao& out) {
@@ -576,8 +578,7 @@ TEST(DaoFilters, AnOutputPathThatCannotHoldADatabaseIsACheckedError)
         EXPECT_NE(std::string::npos, error.find(path)) << error;
         EXPECT_FALSE(out.Init());
     }
-    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(folder.Path(""))))
-        << "no empty file is left behind";
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(folder.Path("")))) << "no empty file is left behind";
 }
 
 TEST(DaoFilters, ValuesAreStoredWholeOrRefusedNamingRecordAndColumn)

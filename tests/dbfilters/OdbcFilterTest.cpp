@@ -38,7 +38,8 @@ std::string Connect(Kind kind, const Folder& folder)
 }
 
 #define SKIP_WITHOUT(connect) \
-    if ((connect).empty()) GTEST_SKIP() << "no PostgreSQL server (QO_PG_CONNECT is not set)"
+    if ((connect).empty())    \
+    GTEST_SKIP() << "no PostgreSQL server (QO_PG_CONNECT is not set)"
 
 // Values that must arrive exactly: quotes, semicolons, umlauts, a long text.
 const std::vector<Row> kRows = {
@@ -95,11 +96,10 @@ std::vector<Row> Query(const std::string& connect, const std::string& sql)
 std::vector<Row> Dump(Kind kind, const std::string& connect, const std::string& table)
 {
     std::vector<Row> dump =
-        kind == sqlite
-            ? Query(connect, "select type, name, tbl_name, sql from sqlite_master order by type, name")
-            : Query(connect, "select table_name, column_name, data_type, character_maximum_length "
-                             "from information_schema.columns where table_schema = current_schema() "
-                             "order by table_name, ordinal_position");
+        kind == sqlite ? Query(connect, "select type, name, tbl_name, sql from sqlite_master order by type, name")
+                       : Query(connect, "select table_name, column_name, data_type, character_maximum_length "
+                                        "from information_schema.columns where table_schema = current_schema() "
+                                        "order by table_name, ordinal_position");
     if (kind == postgres)
         for (const Row& row : Query(connect, "select indexname, indexdef from pg_indexes "
                                              "where schemaname = current_schema() order by indexname"))
@@ -109,7 +109,8 @@ std::vector<Row> Dump(Kind kind, const std::string& connect, const std::string& 
     return dump;
 }
 
-class OdbcFilters : public testing::TestWithParam<Kind> {
+class OdbcFilters : public testing::TestWithParam<Kind>
+{
 protected:
     void SetUp() override
     {
@@ -177,11 +178,13 @@ TEST_P(OdbcFilters, NamesThatWouldBeMoreThanANameAreRefusedBeforeAnythingIsSent)
     const char* control = "Steuerzeichen";
     struct Case {
         const char* name;
-        const char* problem;   // nullptr: a name
+        const char* problem; // nullptr: a name
     } cases[] = {
         {"Kunden", nullptr},
         {"public.Kunden_2024$#@", nullptr},
-        {"\"Kunden; M\xFC" "ller's \"\"neu\"\"\"", nullptr},
+        {"\"Kunden; M\xFC"
+         "ller's \"\"neu\"\"\"",
+         nullptr},
         {"[a]]b].`c``d`", nullptr},
         {"\xC4nderungen", nullptr},
         {"opfer; drop table opfer", plain},
@@ -228,8 +231,8 @@ TEST_P(OdbcFilters, NamesThatWouldBeMoreThanANameAreRefusedBeforeAnythingIsSent)
     CQoInputFilterODBC in(m_connect.c_str());
     in.Init("");
     for (const char* blank : {"", "   \t "})
-        EXPECT_NE(std::string::npos, ErrorOf([&] { in.InitTable(blank, CQoInputFilterDB::tableSql, true); })
-                                         .find("keine SQL-Anweisung"));
+        EXPECT_NE(std::string::npos,
+                  ErrorOf([&] { in.InitTable(blank, CQoInputFilterDB::tableSql, true); }).find("keine SQL-Anweisung"));
 
     // Any text becomes one name in the driver's quote.
     CQoOutputFilterODBC out;
@@ -259,8 +262,8 @@ TEST_P(OdbcFilters, AnUnfinishedOrFailedRunLeavesTheOldTableExactlyAsItWas)
     std::string longName(70, 'x');
     struct Case {
         const char* what;
-        std::function<void(CQoOutputFilterODBC&)> run;   // on an output prepared for "bestand"
-        const char* error;                               // what the report holds; nullptr: no report
+        std::function<void(CQoOutputFilterODBC&)> run; // on an output prepared for "bestand"
+        const char* error;                             // what the report holds; nullptr: no report
         bool postgresOnly;
     } cases[] = {
         {"the host discards after some rows",
@@ -335,7 +338,7 @@ TEST_P(OdbcFilters, AnUnfinishedOrFailedRunLeavesTheOldTableExactlyAsItWas)
         Prepare(out, m_connect, "bestand", 1);
         out.Init();
         Put(out, {"neu", "99"});
-        out.GetDatabase().Close();   // as the connection of a killed process ends
+        out.GetDatabase().Close(); // as the connection of a killed process ends
     }
     EXPECT_NE(before, Dump(GetParam(), m_connect, "bestand"));
     EXPECT_EQ(kRows, Query(m_connect, "select * from bestand")) << "the old table is still untouched";
@@ -379,7 +382,7 @@ TEST_P(OdbcFilters, ErrorsAreShownInsteadOfRaisedWhenTheHostAsks)
     });
     CQoOutputFilterODBC shown;
     Prepare(shown, m_connect, "gezeigt");
-    shown.ColumnName(1, "Name");   // the create statement fails
+    shown.ColumnName(1, "Name"); // the create statement fails
     shown.SetShowError(true);
     EXPECT_EQ("", ErrorOf([&] { EXPECT_TRUE(shown.Init()); }));
     EXPECT_FALSE(shown.WriteRow()) << "no table, no row";
@@ -408,7 +411,9 @@ TEST_P(OdbcFilters, ErrorsAreShownInsteadOfRaisedWhenTheHostAsks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, OdbcFilters, testing::Values(sqlite, postgres),
-                         [](const testing::TestParamInfo<Kind>& info) { return info.param == sqlite ? "SQLite" : "PostgreSQL"; });
+                         [](const testing::TestParamInfo<Kind>& info) {
+                             return info.param == sqlite ? "SQLite" : "PostgreSQL";
+                         });
 
 TEST(OdbcFiltersPostgres, TheServerReceivesTheStatementsOfTheTableInOrder)
 {
@@ -431,8 +436,10 @@ TEST(OdbcFiltersPostgres, TheServerReceivesTheStatementsOfTheTableInOrder)
         text = ReadBytes(log);
     }
     std::smatch created;
-    ASSERT_TRUE(std::regex_search(text, created, std::regex("create table (qo_neu_[0-9a-f]{8}) \\(name varchar\\(400\\), num integer\\)")))
-        << "statement log:\n" << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+    ASSERT_TRUE(std::regex_search(
+        text, created, std::regex("create table (qo_neu_[0-9a-f]{8}) \\(name varchar\\(400\\), num integer\\)")))
+        << "statement log:\n"
+        << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
     const std::string temp = created[1];
     std::size_t at = (std::size_t)created.position(0);
     std::size_t leftover = text.rfind("drop table if exists " + temp, at);
@@ -460,7 +467,7 @@ TEST(OdbcFiltersPostgres, ALostConnectionStopsTheWriteAndKeepsTheOldTable)
     std::string error;
     try {
         for (long i = 0; i < 200000; ++i) {
-            if (i == 60000) {   // the server ends every other session: as if it stopped
+            if (i == 60000) { // the server ends every other session: as if it stopped
                 CQoODBCDatabase db(connect.c_str());
                 db.Open(false);
                 db.ExecuteSql("select pg_terminate_backend(pid) from pg_stat_activity "
@@ -493,7 +500,7 @@ TEST(OdbcFiltersPostgres, AFailureFoundAtTheEndIsLoggedOnceOnOneLine)
         out.SetLength(0, 3);
         ASSERT_TRUE(out.Init());
         Put(out, {"abc", "1"});
-        Put(out, {"abcdef", "2"});   // queued; refused when the filter ends
+        Put(out, {"abcdef", "2"}); // queued; refused when the filter ends
     }
     _theLog.Close();
     std::vector<std::string> lines;
@@ -521,10 +528,11 @@ TEST(OdbcFiltersSqlite, ANulInsideAValueIsStoredWhole)
     out.Value(1, "1");
     EXPECT_TRUE(out.WriteRow());
     out.ReleaseDB();
-    ASSERT_TRUE(RunPython(folder, "hexread", "import subprocess\n"
-                                         "out = subprocess.check_output(['sqlite3', os.path.join(folder, 'werte.db'),"
-                                         " 'select hex(name) from t'])\n"
-                                         "open(os.path.join(folder, 'hex.txt'), 'wb').write(out)\n"));
+    ASSERT_TRUE(RunPython(folder, "hexread",
+                          "import subprocess\n"
+                          "out = subprocess.check_output(['sqlite3', os.path.join(folder, 'werte.db'),"
+                          " 'select hex(name) from t'])\n"
+                          "open(os.path.join(folder, 'hex.txt'), 'wb').write(out)\n"));
     EXPECT_EQ("61620063C3A4\n", ReadBytes(folder.Path("hex.txt")));
 }
 
@@ -554,8 +562,7 @@ TEST(OdbcFiltersSqlite, FilesThatAreNoDatabaseGiveClearErrorsAndBatchModeReadsNo
     EXPECT_FALSE(quiet.FirstRow());
     std::string reason = quiet.LastError().GetString();
     ASSERT_FALSE(reason.empty());
-    EXPECT_NE(std::string::npos, ReadBytes(log).find("ERR: " + reason.substr(0, reason.find('\n'))))
-        << ReadBytes(log);
+    EXPECT_NE(std::string::npos, ReadBytes(log).find("ERR: " + reason.substr(0, reason.find('\n')))) << ReadBytes(log);
 
     // Interactively the same failure is raised, with the driver's SQLSTATE.
     std::string state;
@@ -576,7 +583,7 @@ TEST(OdbcOutputSettings, TheTableAndItsColumnsSurviveTheProjectInBothDatabaseOut
     CQoOutputFilterODBC odbc;
     odbc.SetTableName("Kunden");
     odbc.NumCols(3);
-    char const *names[] = {"Nr", "Name", "PLZ"};
+    char const* names[] = {"Nr", "Name", "PLZ"};
     for (int c = 0; c < 3; ++c)
         odbc.ColumnName(c, names[c]);
     odbc.SetType(0, CQoOutputFilterDB::dbtypeInteger);
@@ -589,7 +596,7 @@ TEST(OdbcOutputSettings, TheTableAndItsColumnsSurviveTheProjectInBothDatabaseOut
     again.ReadConfig(cfg, "aus");
     CQoOutputFilterDao dao(CQoFile::typeAccess);
     dao.ReadConfig(cfg, "aus");
-    for (CQoOutputFilterDB *read : {static_cast<CQoOutputFilterDB *>(&again), static_cast<CQoOutputFilterDB *>(&dao)}) {
+    for (CQoOutputFilterDB* read : {static_cast<CQoOutputFilterDB*>(&again), static_cast<CQoOutputFilterDB*>(&dao)}) {
         EXPECT_EQ("Kunden", std::string(read->GetTableName().Str()));
         ASSERT_EQ(3, read->NumCols());
         CQoString name;

@@ -34,11 +34,13 @@ std::string DbaseFile(const std::vector<std::pair<std::string, int>>& fields,
 {
     auto le = [](size_t v, int bytes) {
         std::string out;
-        for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
         return out;
     };
     size_t recordLength = 1;
-    for (const auto& f : fields) recordLength += size_t(f.second);
+    for (const auto& f : fields)
+        recordLength += size_t(f.second);
     std::string s = std::string("\x03\x7C\x03\x05", 4) + le(records.size(), 4) + le(32 + 32 * fields.size() + 1, 2) +
                     le(recordLength, 2) + std::string(20, '\0');
     for (const auto& f : fields)
@@ -61,7 +63,8 @@ std::string Rows(CListCtrl& list)
     std::string out;
     const int cols = list.GetHeaderCtrl()->GetItemCount();
     for (int r = 0; r < list.GetItemCount(); ++r) {
-        for (int c = 0; c < cols; ++c) out += (c ? "|" : "") + std::string((LPCSTR)list.GetItemText(r, c));
+        for (int c = 0; c < cols; ++c)
+            out += (c ? "|" : "") + std::string((LPCSTR)list.GetItemText(r, c));
         out += ",";
     }
     return out;
@@ -88,12 +91,14 @@ std::string MakeDatabase(const std::string& name)
     return path;
 }
 
-class DbInputPageTest : public qotest::HostFrameTest, public CModifiedListener {
+class DbInputPageTest : public qotest::HostFrameTest, public CModifiedListener
+{
 protected:
     DbInputPageTest() : HostFrameTest("Eingabe", 720, 520) {}
     void TearDown() override
     {
-        if (m_pPage != NULL) m_pPage->DestroyWindow();
+        if (m_pPage != NULL)
+            m_pPage->DestroyWindow();
         delete m_pPage;
         HostFrameTest::TearDown();
     }
@@ -120,7 +125,8 @@ protected:
     int m_nAnswer = 1;
 };
 
-class DbasePageTest : public DbInputPageTest {
+class DbasePageTest : public DbInputPageTest
+{
 protected:
     CListCtrl& Preview() { return static_cast<CInputFilterConfigDbase*>(m_pPage)->m_preview; }
     CQoInputFilterDbase34 m_filter;
@@ -143,7 +149,8 @@ TEST_F(DbasePageTest, ShowsTheRecordsAsDosTextAndHasNothingToSet)
 TEST_F(DbasePageTest, AFileCutShortIsReportedAndThePreviewKeepsWhatItShowed)
 {
     std::vector<std::vector<std::string>> records;
-    for (int i = 0; i < 200; ++i) records.push_back({std::to_string(i), std::string(200, 'x')});
+    for (int i = 0; i < 200; ++i)
+        records.push_back({std::to_string(i), std::string(200, 'x')});
     const std::string path =
         qotest::WriteTempFile("qo_dbinput_cut.dbf", DbaseFile({{"NR", 4}, {"TEXT", 200}}, records));
     m_filter.Init(path.c_str());
@@ -151,7 +158,9 @@ TEST_F(DbasePageTest, AFileCutShortIsReportedAndThePreviewKeepsWhatItShowed)
     ASSERT_EQ(200, Preview().GetItemCount());
 
     // Another program empties the file while the filter has it open.
-    { std::ofstream(path, std::ios::binary | std::ios::trunc); }
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc);
+    }
     const std::string message = MessageOf([&] { m_pPage->UpdateInputFilter(0); });
     EXPECT_NE(std::string::npos, message.find("kann nicht gelesen werden")) << message;
     EXPECT_NE(std::string::npos, message.find("qo_dbinput_cut.dbf")) << message;
@@ -159,7 +168,8 @@ TEST_F(DbasePageTest, AFileCutShortIsReportedAndThePreviewKeepsWhatItShowed)
     EXPECT_EQ("199", std::string((LPCSTR)Preview().GetItemText(199, 0)));
 }
 
-class DaoPageTest : public DbInputPageTest {
+class DaoPageTest : public DbInputPageTest
+{
 protected:
     CInputFilterConfigDao& Page() { return *static_cast<CInputFilterConfigDao*>(m_pPage); }
     CListCtrl& Tables() { return Page().m_tables; }
@@ -262,8 +272,11 @@ TEST_F(DaoPageTest, ATableOrDatabaseThatCannotBeOpenedIsReportedAndTheLastStateK
     ASSERT_FALSE(filter.GetDatabase().IsOpen());
     message = MessageOf([&] { m_pPage->UpdateInputFilter(0); });
     EXPECT_NE(std::string::npos, message.find("qo_dbinput_kein.mdb")) << message;
-    EXPECT_NE(std::string::npos, message.find("nicht ge\xF6""ffnet")) << message;
-    Answering({}, [&] { m_pPage->UpdateInputFilter(0); }, 300);
+    EXPECT_NE(std::string::npos, message.find("nicht ge\xF6"
+                                              "ffnet"))
+        << message;
+    Answering(
+        {}, [&] { m_pPage->UpdateInputFilter(0); }, 300);
     EXPECT_EQ("Artikel:0:0,Fehlt:0:0,Koelner:1:1,Kunden:0:0,", Items());
     EXPECT_EQ("M\xFCller|K\xF6ln,Schmidt|Bonn,", Rows(Page().m_preview));
 }
@@ -337,4 +350,4 @@ book.save(os.path.join(folder, 'kunden.xls'))
     }
 }
 
-}  // namespace
+} // namespace

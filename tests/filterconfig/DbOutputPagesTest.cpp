@@ -24,7 +24,8 @@ using qotest::PumpApp;
 
 const char* const kCustomers = "Name;Ort;PLZ\r\nM\xFCller;K\xF6ln;50667\r\nSchmidt;Br\xFChl;50321\r\n";
 
-class DbOutputPagesTest : public qotest::OutputPageTest {
+class DbOutputPagesTest : public qotest::OutputPageTest
+{
 protected:
     bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
     qotest::Dialog Page() const { return qotest::Dialog(m_pPage->m_hWnd); }
@@ -55,7 +56,8 @@ protected:
     }
 };
 
-class DaoOutputPageTest : public DbOutputPagesTest {
+class DaoOutputPageTest : public DbOutputPagesTest
+{
 protected:
     void Show() { DbOutputPagesTest::Show(new COutputFilterConfigDao(9, m_pFrame), &m_filter); }
     std::string Cells() { return DbOutputPagesTest::Cells(IDC_OUTDAO_LIST, 4); }
@@ -113,7 +115,8 @@ TEST_F(DaoOutputPageTest, BadSettingsAreRefusedAndNothingReachesTheFilter)
     m_filter.SetTableName("Alt");
     m_filter.NumCols(3);
     const char* names[] = {"Name", "Ort", "PLZ"};
-    for (int i = 0; i < 3; ++i) m_filter.ColumnName(i, names[i]);
+    for (int i = 0; i < 3; ++i)
+        m_filter.ColumnName(i, names[i]);
     m_filter.SetType(1, 7);
     Show();
     EXPECT_EQ("Alt", Page().Text(IDC_OUTDAO_TABLE));
@@ -123,7 +126,7 @@ TEST_F(DaoOutputPageTest, BadSettingsAreRefusedAndNothingReachesTheFilter)
 
     struct Case {
         const char* what;
-        int row;  // -1: none selected
+        int row; // -1: none selected
         const char* table;
         const char* fieldLen;
         std::string message;
@@ -136,9 +139,11 @@ TEST_F(DaoOutputPageTest, BadSettingsAreRefusedAndNothingReachesTheFilter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.row >= 0) ClickRow(IDC_OUTDAO_LIST, c.row);
+        if (c.row >= 0)
+            ClickRow(IDC_OUTDAO_LIST, c.row);
         Page().SetText(IDC_OUTDAO_TABLE, c.table);
-        if (c.fieldLen) Page().SetText(IDC_OUTDAO_FIELDLEN, c.fieldLen);
+        if (c.fieldLen)
+            Page().SetText(IDC_OUTDAO_FIELDLEN, c.fieldLen);
         EXPECT_EQ(c.message, qotest::MessageOf([&] { ClickButton(IDC_OUTDAO_APPLY); }));
         EXPECT_EQ(before, FilterColumns()) << "nothing reached the filter";
     }
@@ -196,7 +201,8 @@ open(os.path.join(folder, 'cells'), 'wb').write('\n'.join(lines).encode('cp1252'
               ReadPeerLines(folder.Path("cells")));
 }
 
-class DbaseOutputPageTest : public DbOutputPagesTest {
+class DbaseOutputPageTest : public DbOutputPagesTest
+{
 protected:
     void Show() { DbOutputPagesTest::Show(new COutputFilterConfigDbase(10, m_pFrame), &m_filter); }
     std::string Cells() { return DbOutputPagesTest::Cells(IDC_OUTDBF_LIST, 3); }
@@ -252,4 +258,4 @@ TEST_F(DbaseOutputPageTest, TheUserSetsTypeAndLengthAndTheFilterGetsThem)
     EXPECT_EQ("Name|Text|20,Ort|Text|1,Kasse|Text|255", Cells());
 }
 
-}  // namespace
+} // namespace

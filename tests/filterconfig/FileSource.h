@@ -11,13 +11,15 @@
 
 namespace qotest {
 
-class FileSource : public COutputFilterSource {
+class FileSource : public COutputFilterSource
+{
 public:
     explicit FileSource(CQoInputFilterTextVar& in) : m_in(in) {}
     void GetSourceValue(long row, int column, CString& value) override
     {
         CQoString text;
-        if (m_in.AbsoluteRow(row)) m_in.Value(column, text);
+        if (m_in.AbsoluteRow(row))
+            m_in.Value(column, text);
         value = text.GetString();
     }
     void GetSourceName(int column, CString& name, int) override
@@ -33,7 +35,8 @@ private:
     CQoInputFilterTextVar& m_in;
 };
 
-class OutputPageTest : public HostFrameTest {
+class OutputPageTest : public HostFrameTest
+{
 protected:
     OutputPageTest() : HostFrameTest("Ausgabe", 720, 460) {}
     void TearDown() override
@@ -62,7 +65,8 @@ protected:
     }
     void DestroyPage()
     {
-        if (m_pPage != NULL && ::IsWindow(m_pPage->m_hWnd)) m_pPage->DestroyWindow();
+        if (m_pPage != NULL && ::IsWindow(m_pPage->m_hWnd))
+            m_pPage->DestroyWindow();
         delete m_pPage;
         m_pPage = NULL;
     }
@@ -76,4 +80,4 @@ protected:
     COutputFilterConfig* m_pPage = nullptr;
 };
 
-}  // namespace qotest
+} // namespace qotest

@@ -36,13 +36,15 @@ std::string Rows(int rows, int cols)
 {
     std::string s;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) s += (c ? ";r" : "r") + std::to_string(r) + "c" + std::to_string(c);
+        for (int c = 0; c < cols; ++c)
+            s += (c ? ";r" : "r") + std::to_string(r) + "c" + std::to_string(c);
         s += "\r\n";
     }
     return s;
 }
 
-class PreviewTest : public qotest::HostFrameTest {
+class PreviewTest : public qotest::HostFrameTest
+{
 protected:
     PreviewTest() : HostFrameTest("Vorschau", 720, 520) {}
     void SetUp() override
@@ -84,7 +86,7 @@ TEST_F(PreviewTest, ShowsAtMostAThousandRowsAndTheCaptionRowInItsColoursOnTheBut
     }
 
     m_list.SetSpecialText(0, "Kopf");
-    m_list.SetSpecialText(3, "zu weit");  // beyond the columns: ignored
+    m_list.SetSpecialText(3, "zu weit"); // beyond the columns: ignored
     m_list.SetSpecialText(-1, "davor");
     EXPECT_EQ((std::vector<CString>{"Kopf", ""}), (std::vector<CString>{Cell(m_list, 0, 0), Cell(m_list, 0, 2)}));
     const qotest::Image img = qotest::Screen(m_list.m_hWnd);
@@ -116,7 +118,7 @@ TEST_F(PreviewTest, AnUpdateKeepsTheColumnOrderTheUserDraggedAndFollowsTheFile)
     EXPECT_EQ((std::vector<int>{2, 0, 1, 3}), now);
     EXPECT_EQ("D", ColumnTitle(m_list, 3));
 
-    Load("Name;Ort\r\n");  // names only
+    Load("Name;Ort\r\n"); // names only
     EXPECT_EQ(0, m_list.GetItemCount());
     EXPECT_EQ(2, m_list.GetHeaderCtrl()->GetItemCount());
     EXPECT_EQ("Ort", ColumnTitle(m_list, 1));
@@ -139,7 +141,8 @@ TEST(InputFilterConfigTest, PicksThePageByTheFiltersType)
 
 const int kPageId = 77;
 
-class TextVarPageTest : public qotest::HostFrameTest, public CModifiedListener {
+class TextVarPageTest : public qotest::HostFrameTest, public CModifiedListener
+{
 protected:
     TextVarPageTest() : HostFrameTest("Eingabe", 720, 520) {}
     void SetUp() override
@@ -168,7 +171,8 @@ protected:
     }
     void Close()
     {
-        if (m_pPage != nullptr) m_pPage->DestroyWindow();
+        if (m_pPage != nullptr)
+            m_pPage->DestroyWindow();
         delete m_pPage;
         m_pPage = nullptr;
     }
@@ -186,7 +190,7 @@ protected:
     }
 
     CQoInputFilterTextVar m_filter;
-    std::vector<int> m_notified;  // the notifier ids the page told
+    std::vector<int> m_notified; // the notifier ids the page told
     CInputFilterConfigTextVar* m_pPage = nullptr;
     std::string m_strFile;
 };
@@ -199,8 +203,10 @@ TEST_F(TextVarPageTest, ShowsTheFiltersSettingsAndRecords)
     m_filter.Skip(1);
     m_filter.CharSet(CQoFile::ansimix);
     m_filter.SetFirstRowHasNames(true);
-    m_filter.Init(WriteTempFile("qo_adressen.txt", "Adressen, Stand Mai\r\nName\tOrt\tPLZ\tStra\xDF" "e\r\n"
-                                                   "Meier\tK\xF6ln\t50667\tHohe Stra\xDF" "e 12\r\n"
+    m_filter.Init(WriteTempFile("qo_adressen.txt", "Adressen, Stand Mai\r\nName\tOrt\tPLZ\tStra\xDF"
+                                                   "e\r\n"
+                                                   "Meier\tK\xF6ln\t50667\tHohe Stra\xDF"
+                                                   "e 12\r\n"
                                                    "Huber\tM\xFCnchen\t80331\tMarienplatz 1\r\n")
                       .c_str());
     Open();
@@ -217,7 +223,7 @@ TEST_F(TextVarPageTest, ShowsTheFiltersSettingsAndRecords)
 
 TEST_F(TextVarPageTest, AppliesWhatTheUserSetAndTellsTheListenersOnce)
 {
-    m_filter.Init(m_strFile.c_str());  // ';' and '"': five records of one field
+    m_filter.Init(m_strFile.c_str()); // ';' and '"': five records of one field
     Open();
     qotest::Dialog page = Page();
     ASSERT_EQ(5, m_pPage->m_preview.GetItemCount());
@@ -235,7 +241,7 @@ TEST_F(TextVarPageTest, AppliesWhatTheUserSetAndTellsTheListenersOnce)
     // Ticking the first-line box applies the pending edits with it; the names
     // are read under the new settings.
     page.SelectText(IDC_TEXTVAR_DELIMITER, "[TAB]");
-    page.SetText(IDC_TEXTVAR_SKIP, "-3");  // becomes 0, and is shown so
+    page.SetText(IDC_TEXTVAR_SKIP, "-3"); // becomes 0, and is shown so
     page.Select(IDC_TEXTVAR_CHARSET, 2);
     page.Check(IDC_TEXTVAR_FIRST_NAMES, true);
     qotest::PumpApp(100);
@@ -251,12 +257,12 @@ TEST_F(TextVarPageTest, AppliesWhatTheUserSetAndTellsTheListenersOnce)
 
 TEST_F(TextVarPageTest, ASkipThatIsNoNumberStopsTheExchangeThereAndTheApplyGoesOn)
 {
-    m_filter.Init(m_strFile.c_str());  // ';' and '"': five records of one field
+    m_filter.Init(m_strFile.c_str()); // ';' and '"': five records of one field
     Open();
     qotest::Dialog page = Page();
     // The file gains a record: the apply re-opens the filter on it.
     std::ofstream(m_strFile, std::ios::binary | std::ios::app) << "Neu\tBonn\t53111\r\n";
-    page.SelectText(IDC_TEXTVAR_DELIMITER, "[TAB]");  // exchanged after the skip: stays ';'
+    page.SelectText(IDC_TEXTVAR_DELIMITER, "[TAB]"); // exchanged after the skip: stays ';'
     page.SetText(IDC_TEXTVAR_SKIP, "abc");
     EXPECT_EQ("Geben Sie eine ganze Zahl ein.", qotest::MessageOf([&] { Press(IDC_TEXTVAR_APPLY); }));
     EXPECT_EQ(';', m_filter.Delimiter());
@@ -272,13 +278,16 @@ TEST_F(TextVarPageTest, RefusesBadSettingsWithAMessageAndLeavesTheFilterAsItWas)
     const std::string gone = qotest::TempPath("qo_weg.csv");
     struct Case {
         const char* what;
-        std::string file;  // "" : the page's file
+        std::string file; // "" : the page's file
         int control;
         const char* typed;
-        std::string message;  // the start of the message shown
+        std::string message; // the start of the message shown
     } cases[] = {
         {"empty delimiter", "", IDC_TEXTVAR_DELIMITER, "", "Bitte geben Sie ein Trennzeichen an"},
-        {"file vanished", gone, IDC_TEXTVAR_SKIP, "1", "Die Datei '" + gone + "' konnte nicht ge\xF6" "ffnet werden."},
+        {"file vanished", gone, IDC_TEXTVAR_SKIP, "1",
+         "Die Datei '" + gone +
+             "' konnte nicht ge\xF6"
+             "ffnet werden."},
         {"not text", binary, IDC_TEXTVAR_SKIP, "1", "Die Datei '" + binary + "' ist keine Textdatei."},
         {"filter cannot read it", open, IDC_TEXTVAR_ENCLOSER, "'", ""},
     };
@@ -303,7 +312,7 @@ TEST_F(TextVarPageTest, RefusesBadSettingsWithAMessageAndLeavesTheFilterAsItWas)
     EXPECT_EQ(2, m_filter.NumRows()) << "after the refused encloser the filter reads its file as before";
 }
 
-}  // namespace
+} // namespace
 
 // A file with a UTF-8 or UTF-16 byte-order mark is read in that encoding
 // whatever the user chose, and the choice switches to it.
@@ -311,7 +320,8 @@ TEST_F(TextVarPageTest, AByteOrderMarkOverridesTheChosenSetAndTheChoiceShowsIt)
 {
     auto utf16 = [](const std::string& latin1) {
         std::string out = "\xFF\xFE";
-        for (char c : latin1) out += std::string{c, '\0'};
+        for (char c : latin1)
+            out += std::string{c, '\0'};
         return out;
     };
     struct Case {

@@ -23,7 +23,8 @@ using qotest::PumpApp;
 
 using OutputTextPagesTest = qotest::OutputPageTest;
 
-class FixedPageTest : public OutputTextPagesTest {
+class FixedPageTest : public OutputTextPagesTest
+{
 protected:
     COutputFilterConfigTextFix* Page() { return static_cast<COutputFilterConfigTextFix*>(m_pPage); }
     void Show() { OutputTextPagesTest::Show(new COutputFilterConfigTextFix(7, m_pFrame), &m_filter); }
@@ -140,7 +141,7 @@ TEST_F(FixedPageTest, CellsShowTheirColoursAndRowsThePageNoLongerHasStayEmpty)
     ASSERT_EQ("0+25,25+15,40+5", Columns());
     ClickRow(1);
     qotest::CaptureWindow(m_pPage->m_hWnd, qotest::CapturePath("output-textfix-4024.png").c_str());
-    qotest::Image img;  // as the click left it
+    qotest::Image img; // as the click left it
     ASSERT_TRUE(qotest::CaptureImage(List(), img, true));
     // Inside the cell, clear of the focus rectangle around the row.
     auto count = [&img](const CRect& cell, COLORREF colour) {
@@ -164,7 +165,8 @@ TEST_F(FixedPageTest, CellsShowTheirColoursAndRowsThePageNoLongerHasStayEmpty)
         << "row 2 is empty";
 }
 
-class DelimitedPageTest : public OutputTextPagesTest {
+class DelimitedPageTest : public OutputTextPagesTest
+{
 protected:
     COutputFilterConfigTextVar* Page() { return static_cast<COutputFilterConfigTextVar*>(m_pPage); }
     void Show() { OutputTextPagesTest::Show(new COutputFilterConfigTextVar(8, m_pFrame), &m_filter); }
@@ -208,7 +210,8 @@ TEST_F(DelimitedPageTest, ThePreviewShowsTheFirstRowsAsTheFilterWritesThem)
     EXPECT_TRUE(m_filter.ForceEncloser());
     EXPECT_TRUE(m_filter.WriteHeaderFlag());
     EXPECT_EQ(51, Lines()) << "the header and 50 rows";
-    EXPECT_EQ(0u, Preview().find("\"Name\"\t\"Ort\"\r\n\"Kunde 0\"\t\"Ort 0\"\r\n\"Wei\xDF, S\xF6hne\"\t\"Ort 1\"\r\n"));
+    EXPECT_EQ(0u,
+              Preview().find("\"Name\"\t\"Ort\"\r\n\"Kunde 0\"\t\"Ort 0\"\r\n\"Wei\xDF, S\xF6hne\"\t\"Ort 1\"\r\n"));
     qotest::CaptureWindow(m_pPage->m_hWnd, qotest::CapturePath("output-textvar-4023.png").c_str());
 
     // Settings that make no readable file say so instead of showing rows.
@@ -241,4 +244,4 @@ TEST_F(DelimitedPageTest, TheDosHintIsShownOncePerPage)
     EXPECT_EQ(1, qotest::Dialog(m_pPage->m_hWnd).Selection(IDC_OUTVAR_CHARSET));
 }
 
-}  // namespace
+} // namespace

@@ -26,15 +26,16 @@ struct CClosableTextFix : CQoInputFilterTextFix {
     using CQoInputFilterTextFix::CloseFile;
 };
 
-template <class Filter>
-std::vector<int> Widths(Filter& f)
+template <class Filter> std::vector<int> Widths(Filter& f)
 {
     std::vector<int> w;
-    for (int i = 0; i < f.NumCols(); ++i) w.push_back(f.ColLen(i));
+    for (int i = 0; i < f.NumCols(); ++i)
+        w.push_back(f.ColLen(i));
     return w;
 }
 
-class TextFixPageTest : public qotest::HostFrameTest, public CModifiedListener {
+class TextFixPageTest : public qotest::HostFrameTest, public CModifiedListener
+{
 protected:
     TextFixPageTest() : HostFrameTest("Eingabe", 720, 520) {}
     void SetUp() override
@@ -49,7 +50,8 @@ protected:
     }
     void TearDown() override
     {
-        if (m_pPage != NULL) m_pPage->DestroyWindow();
+        if (m_pPage != NULL)
+            m_pPage->DestroyWindow();
         delete m_pPage;
         HostFrameTest::TearDown();
         ::DeleteFileA(m_strFile.c_str());
@@ -70,7 +72,8 @@ protected:
         const qotest::Image img = qotest::Screen(m_hView);
         std::vector<int> xs;
         for (int x = 0; x < img.width; ++x)
-            if (img.Pixel(x, 1) == kMark) xs.push_back(x);
+            if (img.Pixel(x, 1) == kMark)
+                xs.push_back(x);
         return xs;
     }
     // Learns the character width from the marks at 0 and 20 that loading set.
@@ -111,7 +114,11 @@ TEST_F(TextFixPageTest, ClickSetsDoubleClickDeletesDragMovesAMarkAndAVanishedFil
     } steps[] = {
         {"click at 5", [&] { qotest::Click(m_hView, X(5), Y()); }, {5, 5, 10}},
         {"double click at 10", [&] { qotest::DoubleClick(m_hView, X(10), Y()); }, {5, 15}},
-        {"drag 5 to 7", [&] { qotest::Drag(m_hView, {X(5), Y()}, {X(7), Y()}); }, {7, 13}},
+        {"drag 5 to 7",
+         [&] {
+             qotest::Drag(m_hView, {X(5), Y()}, {X(7), Y()});
+         },
+         {7, 13}},
         // The first column starts at the start of the record, whatever the marks say.
         {"double click at 0", [&] { qotest::DoubleClick(m_hView, X(0), Y()); }, {7, 13}},
     };
@@ -131,7 +138,10 @@ TEST_F(TextFixPageTest, ClickSetsDoubleClickDeletesDragMovesAMarkAndAVanishedFil
     ASSERT_TRUE(::DeleteFileA(m_strFile.c_str()));
     qotest::Click(m_hView, X(5), Y());
     qotest::PumpApp(150);
-    EXPECT_EQ("Die Datei '" + m_strFile + "' konnte nicht ge\xF6" "ffnet werden.", qotest::MessageOf([&] { Apply(); }));
+    EXPECT_EQ("Die Datei '" + m_strFile +
+                  "' konnte nicht ge\xF6"
+                  "ffnet werden.",
+              qotest::MessageOf([&] { Apply(); }));
     EXPECT_EQ(std::vector<int>({7, 13}), Widths(m_filter));
     EXPECT_EQ(4u, m_calls.size());
     EXPECT_EQ(std::vector<int>({X(0), X(5), X(7), X(20)}), MarkLines());
@@ -159,13 +169,16 @@ TEST_F(TextFixPageTest, RecordLengthSpinAndCharacterSetReachTheFilter)
 
     // Too long for any record: refused with a message, nothing changed.
     qotest::TypeOver(m_pPage->GetDlgItem(IDC_TEXTFIX_RECORD_LEN)->m_hWnd, "99999999");
-    EXPECT_EQ("Die Satzl\xE4nge darf h\xF6" "chstens 16777216 betragen.", qotest::MessageOf([&] { Apply(); }));
+    EXPECT_EQ("Die Satzl\xE4nge darf h\xF6"
+              "chstens 16777216 betragen.",
+              qotest::MessageOf([&] { Apply(); }));
     EXPECT_EQ(26, m_filter.RecordLen());
 }
 
 TEST_F(TextFixPageTest, LinesModeCutsUpToTheLongestLineAndKeepsTheRecordLengthOff)
 {
-    const std::string file = qotest::WriteTempFile("qo_textvf.txt", "Name      Ort\r\nMeier     K\xF6ln\r\nHuber     Bonn\r\n");
+    const std::string file =
+        qotest::WriteTempFile("qo_textvf.txt", "Name      Ort\r\nMeier     K\xF6ln\r\nHuber     Bonn\r\n");
     CQoInputFilterTextVF lines;
     lines.Init(file.c_str());
     lines.SetNumCols(2);
@@ -193,4 +206,4 @@ TEST_F(TextFixPageTest, SavingWithoutTheWindowKeepsTheColumns)
     EXPECT_EQ(std::vector<int>({10, 10}), Widths(m_filter));
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,7 @@ protected:
 
 using InteractiveMessageBox = LogFixture;
 
-}  // namespace
+} // namespace
 
 TEST_F(BatchMessageBox, ShowsNothingAndReturnsThePreset)
 {
@@ -41,18 +41,19 @@ TEST_F(BatchMessageBox, ShowsNothingAndReturnsThePreset)
 
 TEST_F(BatchMessageBox, LogLineHasPrefixTextAndThePresetAnswer)
 {
-    struct Case
-    {
+    struct Case {
         int number;
         UINT answer;
-        const char* text;  // null: the text of textId
+        const char* text; // null: the text of textId
         UINT textId;
         const char* logged;
     };
     const Case cases[] = {
         // The prefix follows the number range.
-        {999, IDOK, "t", 0, " t, Autoreturn: ok"}, {1000, IDOK, "t", 0, "H:1000 t, Autoreturn: ok"},
-        {2000, IDCANCEL, "t", 0, "E:2000 t, Autoreturn: cancel"}, {2999, IDOK, "t", 0, "E:2999 t, Autoreturn: ok"},
+        {999, IDOK, "t", 0, " t, Autoreturn: ok"},
+        {1000, IDOK, "t", 0, "H:1000 t, Autoreturn: ok"},
+        {2000, IDCANCEL, "t", 0, "E:2000 t, Autoreturn: cancel"},
+        {2999, IDOK, "t", 0, "E:2999 t, Autoreturn: ok"},
         {3000, IDOK, "t", 0, " t, Autoreturn: ok"},
         // An answer that is no button's.
         {1, 42, "x", 0, " x, Autoreturn: unknown"},
@@ -79,7 +80,7 @@ TEST_F(InteractiveMessageBox, ShowsTheUnalteredTextAndLogsTheAnswer)
     std::string seenWhileOpen = "-";
     const std::string log = m_log;
     driver.Expect([&](qotest::Dialog& d) {
-        seenWhileOpen = ReadFile(log);  // nothing is written before the answer is known
+        seenWhileOpen = ReadFile(log); // nothing is written before the answer is known
         EXPECT_EQ("a\r\nb", d.MessageText());
         EXPECT_EQ((std::vector<int>{IDYES, IDNO}), d.ButtonIds());
         d.Press(IDYES);

@@ -29,8 +29,7 @@ protected:
     }
 
     // Shows the error and returns what the window showed; captures it when `png` is given.
-    struct Seen
-    {
+    struct Seen {
         std::string title, message, info;
         bool okVisible = false;
     };
@@ -55,7 +54,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ErrorDlg, ShowsNumberRegisteredTextAndInformation)
 {
@@ -67,16 +66,15 @@ TEST_F(ErrorDlg, ShowsNumberRegisteredTextAndInformation)
     EXPECT_EQ("Datei: C:\\daten\\kunden.txt\r\nZeile 17", seen.info);
     EXPECT_TRUE(seen.okVisible);
 
-    std::vector<std::string> expected = {
-        "ERR: Es ist der Fehler 20001 aufgetreten.;Zeile eins;Zeile zwei",
-        "ERR: Datei: C:\\daten\\kunden.txt;Zeile 17"};
+    std::vector<std::string> expected = {"ERR: Es ist der Fehler 20001 aufgetreten.;Zeile eins;Zeile zwei",
+                                         "ERR: Datei: C:\\daten\\kunden.txt;Zeile 17"};
     EXPECT_EQ(expected, Entries());
 }
 
 TEST_F(ErrorDlg, RegistrationsReplaceClearAndVanish)
 {
     CQoErrorDlg::AddMessage(2107, "Die Eingabedatei fehlt.");
-    CQoErrorDlg::AddMessage(2107, "Die Eingabedatei ist leer.");  // replaces
+    CQoErrorDlg::AddMessage(2107, "Die Eingabedatei ist leer."); // replaces
     EXPECT_EQ("Es ist der Fehler 2107 aufgetreten.\nDie Eingabedatei ist leer.", Show(2107, "x").message);
 
     // Without a registered text the message ends after the line break.

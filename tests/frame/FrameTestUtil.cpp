@@ -44,10 +44,7 @@ void WriteFile(const std::string& path, const std::string& bytes)
     ASSERT_TRUE(out.write(bytes.data(), bytes.size())) << path;
 }
 
-bool FileExists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::vector<std::string> ReadLines(const std::string& path)
 {
@@ -85,10 +82,7 @@ void LogFixture::SetUp()
     _theLog.Open(m_log.c_str());
 }
 
-void LogFixture::TearDown()
-{
-    _theLog.Close();
-}
+void LogFixture::TearDown() { _theLog.Close(); }
 
 std::vector<std::string> LogFixture::Entries() const
 {
@@ -98,4 +92,4 @@ std::vector<std::string> LogFixture::Entries() const
     return entries;
 }
 
-}  // namespace frametest
+} // namespace frametest

@@ -48,4 +48,4 @@ protected:
     std::string m_log;
 };
 
-}  // namespace frametest
+} // namespace frametest

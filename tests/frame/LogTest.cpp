@@ -14,7 +14,7 @@ using Log = LogFixture;
 TEST_F(Log, EntryIsOneLineWithTimePrefixAndCrLf)
 {
     _theLog << "Konvertierung " << 42L << " von " << -7L << CQoLog::endl;
-    _theLog << CQoLog::endl;  // the prefix alone
+    _theLog << CQoLog::endl; // the prefix alone
     EXPECT_EQ((std::vector<std::string>{"Konvertierung 42 von -7", ""}), Entries());
 }
 
@@ -43,12 +43,12 @@ TEST_F(Log, EntriesWithoutAUsableFileAreLostAndCloseDiscardsPendingPieces)
     _theLog << "ohne Datei" << CQoLog::endl;
     std::string folder = m_dir.File("ordner");
     CreateDirectoryA(folder.c_str(), NULL);
-    _theLog.Open(folder.c_str());  // a folder cannot be opened as a file
+    _theLog.Open(folder.c_str()); // a folder cannot be opened as a file
     _theLog << "in den Ordner" << CQoLog::endl;
     _theLog.Open(m_log.c_str());
     _theLog << "halb";
     _theLog.Close();
-    _theLog << CQoLog::endl;  // no file name: nothing written
+    _theLog << CQoLog::endl; // no file name: nothing written
     EXPECT_FALSE(FileExists(m_log));
     _theLog.Open(m_log.c_str());
     _theLog << "neu" << CQoLog::endl;

@@ -22,8 +22,8 @@ FILETIME WriteTime(const std::string& path)
 std::string SystemText(DWORD code)
 {
     char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   NULL, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), (LPSTR)&text, 0, NULL);
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+                   code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), (LPSTR)&text, 0, NULL);
     std::string result = text ? text : "";
     if (text)
         LocalFree(text);
@@ -45,7 +45,7 @@ std::string ShownError(long code, const char* prefix)
     return shown;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(MfcHelper, CopyReplacesTheTarget)
 {
@@ -92,8 +92,9 @@ TEST_F(MfcHelper, RemovingAFileOrAFolderWithItsContentsIsLogged)
     EXPECT_TRUE(CQoMfcHelper::RemoveDirectoryA(folder.c_str(), true));
     EXPECT_FALSE(FileExists(file));
     EXPECT_FALSE(FileExists(folder));
-    EXPECT_EQ((std::vector<std::string>{"L\xF6sche Verzeichnis/Datei " + file, "L\xF6sche Verzeichnis/Datei " + folder}),
-              Entries());
+    EXPECT_EQ(
+        (std::vector<std::string>{"L\xF6sche Verzeichnis/Datei " + file, "L\xF6sche Verzeichnis/Datei " + folder}),
+        Entries());
 }
 
 TEST_F(MfcHelper, ShowGetLastErrorPutsThePrefixAboveTheSystemText)

@@ -8,10 +8,7 @@
 
 namespace {
 
-HMODULE Library()
-{
-    return GetModuleHandleA("qomfcext.dll");
-}
+HMODULE Library() { return GetModuleHandleA("qomfcext.dll"); }
 
 bool HostHoldsString(UINT id)
 {
@@ -25,7 +22,7 @@ CString Load(UINT id)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ResourceChain, HostFindsEveryLibraryStringWithItsExactText)
 {

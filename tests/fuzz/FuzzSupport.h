@@ -64,10 +64,16 @@ inline int repairMode = 0, repairCalls = 0;
 inline int Repair(CQoString const &, CQoString &data, int &pos)
 {
     switch ((repairMode + ++repairCalls) % 4) {
-    case 0: return CQoInterActive::repairStop;
-    case 1: return CQoInterActive::repairSkip;
-    case 2: data = data.Left(pos); return CQoInterActive::repairTakeOver;
-    default: pos = pos / 2; return CQoInterActive::repairSkip;
+    case 0:
+        return CQoInterActive::repairStop;
+    case 1:
+        return CQoInterActive::repairSkip;
+    case 2:
+        data = data.Left(pos);
+        return CQoInterActive::repairTakeOver;
+    default:
+        pos = pos / 2;
+        return CQoInterActive::repairSkip;
     }
 }
 

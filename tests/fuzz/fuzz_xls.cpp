@@ -42,12 +42,12 @@ std::string Container(std::string stream)
     for (int i = 0; i < 8; ++i)
         file[std::size_t(i)] = char(magic[i]);
     file[24] = 0x3E, file[26] = 3, file[28] = char(0xFE), file[29] = char(0xFF), file[30] = 9, file[32] = 6;
-    Put32(file, 44, 1);              // allocation sectors
-    Put32(file, 48, 1);              // first directory sector
-    Put32(file, 56, 4096);           // mini stream cutoff
-    Put32(file, 60, 0xFFFFFFFE);     // no mini table
-    Put32(file, 68, 0xFFFFFFFE);     // no DIFAT sectors
-    Put32(file, 76, 0);              // the allocation table is sector 0
+    Put32(file, 44, 1);          // allocation sectors
+    Put32(file, 48, 1);          // first directory sector
+    Put32(file, 56, 4096);       // mini stream cutoff
+    Put32(file, 60, 0xFFFFFFFE); // no mini table
+    Put32(file, 68, 0xFFFFFFFE); // no DIFAT sectors
+    Put32(file, 76, 0);          // the allocation table is sector 0
     for (std::size_t i = 1; i < 109; ++i)
         Put32(file, 76 + 4 * i, 0xFFFFFFFF);
 

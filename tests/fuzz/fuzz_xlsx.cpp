@@ -25,7 +25,7 @@ namespace {
 using Cell = CQoXlsxReader::Cell;
 
 char const *const partNames[] = {
-    "[Content_Types].xml", "xl/workbook.xml",         "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
+    "[Content_Types].xml", "xl/workbook.xml",          "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
     "xl/styles.xml",       "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
 };
 

@@ -14,14 +14,15 @@
 
 namespace {
 
-enum { kIdP = 10, kIdQ = 20, kIdR = 30 };  // P is the default value
+enum { kIdP = 10, kIdQ = 20, kIdR = 30 }; // P is the default value
 const int kNotifierId = 7;
 
-class CTestColumns : public CColumnConfig {
+class CTestColumns : public CColumnConfig
+{
 public:
     CTestColumns() : CColumnConfig(kNotifierId, NULL) {}
 
-    int m_nBlockIndex = -1;  // a value the application forbids for every field
+    int m_nBlockIndex = -1; // a value the application forbids for every field
     void AdjustValueFlags() override { Enabled(m_nBlockIndex, FALSE); }
 
     CQoComboBox& Values() { return m_cbValues; }
@@ -30,13 +31,15 @@ public:
     std::vector<int> Ids()
     {
         std::vector<int> ids;
-        for (int f = 0; f < 4; ++f) ids.push_back(Value(f));
+        for (int f = 0; f < 4; ++f)
+            ids.push_back(Value(f));
         return ids;
     }
     std::vector<int> ValueFlags()
     {
         std::vector<int> flags;
-        for (int i = 0; i < m_cbValues.GetCount(); ++i) flags.push_back(m_cbValues.IsEnabled(i));
+        for (int i = 0; i < m_cbValues.GetCount(); ++i)
+            flags.push_back(m_cbValues.IsEnabled(i));
         return flags;
     }
     CString Caption(int field)
@@ -49,7 +52,8 @@ public:
     }
 };
 
-class CCountingListener : public CModifiedListener {
+class CCountingListener : public CModifiedListener
+{
 public:
     int m_nAnswer = 1;
     std::vector<int> m_ids;
@@ -60,7 +64,8 @@ public:
     }
 };
 
-class ColumnConfigTest : public qotest::HostFrameTest {
+class ColumnConfigTest : public qotest::HostFrameTest
+{
 protected:
     ColumnConfigTest() : HostFrameTest("Spalten", 700, 500) {}
     void SetUp() override
@@ -82,7 +87,8 @@ protected:
     }
     void TearDown() override
     {
-        if (::IsWindow(m_page.m_hWnd)) m_page.DestroyWindow();
+        if (::IsWindow(m_page.m_hWnd))
+            m_page.DestroyWindow();
         m_page.Init(nullptr);
         HostFrameTest::TearDown();
     }
@@ -122,11 +128,11 @@ protected:
 TEST_F(ColumnConfigTest, OffersTheFieldsAndGreysTheValuesThatOtherFieldsHold)
 {
     ASSERT_EQ(4, m_page.Fields().GetCount());
-    Assign(0, 1);  // field 0 takes Q
+    Assign(0, 1); // field 0 takes Q
     struct Case {
         const char* what;
-        int field, blocked;      // blocked: the index the application forbids, -1 none
-        std::vector<int> flags;  // P Q R
+        int field, blocked;     // blocked: the index the application forbids, -1 none
+        std::vector<int> flags; // P Q R
     } cases[] = {
         {"another field", 1, -1, {1, 0, 1}},
         {"the field holding Q", 0, -1, {1, 1, 1}},
@@ -151,7 +157,7 @@ TEST_F(ColumnConfigTest, OffersTheFieldsAndGreysTheValuesThatOtherFieldsHold)
 
 TEST_F(ColumnConfigTest, AGreyedValueInTheDroppedListCannotBeChosen)
 {
-    Assign(0, 1);  // field 0 takes Q
+    Assign(0, 1); // field 0 takes Q
     m_listener.m_ids.clear();
     Choose(m_page.Fields(), 1);
 
@@ -205,12 +211,13 @@ TEST_F(ColumnConfigTest, RemovedValuesLeaveTheirFieldsAtTheDefault)
     ASSERT_TRUE(page.Create(m_pFrame));
     page.Init(&m_filter);
     const int ids[] = {2, 4, 1, 3};
-    for (int f = 0; f < 4; ++f) page.Value(f, ids[f]);
+    for (int f = 0; f < 4; ++f)
+        page.Value(f, ids[f]);
 
-    page.RemoveValue(1);  // A, before the default
+    page.RemoveValue(1); // A, before the default
     EXPECT_EQ((std::vector<int>{2, 4, 3, 3}), page.Ids());
     EXPECT_EQ(3, page.Value(99)) << "the default index follows its value";
-    page.RemoveValue(3);  // the default stays
+    page.RemoveValue(3); // the default stays
     page.RemoveValue(4);
     EXPECT_EQ((std::vector<int>{2, 3, 3, 3}), page.Ids());
     EXPECT_EQ(2, page.Values().GetCount());
@@ -227,7 +234,7 @@ TEST_F(ColumnConfigTest, ValuesByIdAndAssignmentsKeptForTheFieldsThatRemain)
     EXPECT_EQ(1, m_page.GetFilterIndex(kIdQ));
 
     m_page.Value(3, kIdR);
-    m_page.AddValue(50, "Neu", TRUE, TRUE);  // a new default is not where new fields start
+    m_page.AddValue(50, "Neu", TRUE, TRUE); // a new default is not where new fields start
     CQoInputFilterTextVar small;
     small.SetFirstRowHasNames(true);
     small.Init(qotest::WriteTempFile("qo_columns_2.csv", "A;B\r\n1;2\r\n").c_str());
@@ -237,14 +244,14 @@ TEST_F(ColumnConfigTest, ValuesByIdAndAssignmentsKeptForTheFieldsThatRemain)
     m_page.Init(&m_filter);
     EXPECT_EQ((std::vector<int>{kIdP, kIdQ, kIdP, kIdP}), m_page.Ids());
 
-    m_page.Init(nullptr);  // without a filter no field is found and none is shown
+    m_page.Init(nullptr); // without a filter no field is found and none is shown
     EXPECT_EQ(-1, m_page.GetFilterIndex(kIdP));
     EXPECT_EQ(0, m_page.Fields().GetCount());
 }
 
 TEST_F(ColumnConfigTest, RightClickOnAColumnOffersItsValues)
 {
-    Assign(0, 1);  // field 0 holds Q
+    Assign(0, 1); // field 0 holds Q
     m_listener.m_ids.clear();
     qotest::MenuDriver menus;
     menus.Expect([&](qotest::Menu& m) {
@@ -268,4 +275,4 @@ TEST_F(ColumnConfigTest, RightClickOnAColumnOffersItsValues)
     EXPECT_EQ(0, none.Seen());
 }
 
-}  // namespace
+} // namespace

@@ -29,11 +29,11 @@ CFunction Combination(long id, const char* name, std::vector<CPart> parts)
 CFunctionManager Sample()
 {
     CFunctionManager m;
-    for (CFunction f : {CFunction(0, "(keine)"), CFunction(1, "Name"), CFunction(2, "Vorname"), CFunction(3, "PLZ"),
-                        CFunction(4, "Ort"), CFunction(30000, "Feld aus Datei"), CFunction(10000, "Kunde"),
-                        CFunction(10001, "Filiale"),
-                        Combination(20000, "Vorname Name", {CPart(2, "", false), CPart(1, " ", false)}),
-                        Combination(20001, "Filiale-PLZ", {CPart(10001, "", false), CPart(3, "-", true)})})
+    for (CFunction f :
+         {CFunction(0, "(keine)"), CFunction(1, "Name"), CFunction(2, "Vorname"), CFunction(3, "PLZ"),
+          CFunction(4, "Ort"), CFunction(30000, "Feld aus Datei"), CFunction(10000, "Kunde"),
+          CFunction(10001, "Filiale"), Combination(20000, "Vorname Name", {CPart(2, "", false), CPart(1, " ", false)}),
+          Combination(20001, "Filiale-PLZ", {CPart(10001, "", false), CPart(3, "-", true)})})
         m.AddFunction(f);
     m.SetNextPredefinedId(5);
     m.SetNextUserdefinedId(10002);
@@ -75,7 +75,7 @@ Texts Rows(Dialog& d)
     Texts rows;
     for (int r = 0; r < pList->GetItemCount(); ++r)
         rows.push_back(std::string(pList->GetItemText(r, 0)) + "/" + (const char*)pList->GetItemText(r, 1) + "/" +
-                       (const char*)pList->GetItemText(r, 2));  // separator/function/flag
+                       (const char*)pList->GetItemText(r, 2)); // separator/function/flag
     return rows;
 }
 
@@ -94,7 +94,8 @@ std::vector<DialogScript> Composing(const std::vector<Part>& parts, std::functio
         then(d);
     });
     for (const Part& part : parts) {
-        if (part.separator == nullptr) continue;
+        if (part.separator == nullptr)
+            continue;
         scripts.push_back([part](Dialog& p) {
             EXPECT_EQ("Trenner definieren", p.Title());
             p.SetText(IDC_PREFIX_SEPARATOR, part.separator);
@@ -114,7 +115,7 @@ DialogScript Naming(const std::string& name)
     };
 }
 
-}  // namespace
+} // namespace
 
 TEST(CombiColumnConfig, ComposesCombinationFromChosenFunctionsAndSeparators)
 {
@@ -144,7 +145,8 @@ TEST(CombiColumnConfig, ComposesCombinationFromChosenFunctionsAndSeparators)
         p.Press(IDCANCEL);
         cancelled = true;
     });
-    Answering(scripts, [&] { EXPECT_EQ(IDOK, dlg.DoModal()); }, 8000);
+    Answering(
+        scripts, [&] { EXPECT_EQ(IDOK, dlg.DoModal()); }, 8000);
 
     std::string expected = Dump(Sample());
     expected.insert(expected.find("30000 "), "20002 PLZ Ort & Filiale||3|0| |4|1| & |10001|0\n");
@@ -158,15 +160,20 @@ TEST(CombiColumnConfig, RefusesShortAndDefinedCombinationsAndKeepsTheParts)
     // first id from the next one on that is in the range and free.
     const struct {
         std::vector<Part> parts;
-        const char* message;  // null: accepted as 20003
+        const char* message; // null: accepted as 20003
         long next, max;
     } cases[] = {
         {{{"Name", nullptr, false}}, "Eine Kombination muss aus mindestens 2 Einzelfeldern bestehen!", 20003, 29999},
-        {{{"Vorname", nullptr, false}, {"Name", " ", true}}, "Diese Kombination wurde schon definiert!", 20003, 29999},  // only the flag differs
-        {{{"Ort", nullptr, false}, {"Name", ": ", false}}, nullptr, 19000, 29999},  // next below the range
-        {{{"Ort", nullptr, false}, {"Name", ": ", false}}, nullptr, 20001, 29999},  // next held
-        {{{"Ort", nullptr, false}, {"Name", ": ", false}}, "F\xFCr weitere Kombinationen ist keine Nummer mehr frei!",
-         20001, 20002},
+        {{{"Vorname", nullptr, false}, {"Name", " ", true}},
+         "Diese Kombination wurde schon definiert!",
+         20003,
+         29999},                                                                   // only the flag differs
+        {{{"Ort", nullptr, false}, {"Name", ": ", false}}, nullptr, 19000, 29999}, // next below the range
+        {{{"Ort", nullptr, false}, {"Name", ": ", false}}, nullptr, 20001, 29999}, // next held
+        {{{"Ort", nullptr, false}, {"Name", ": ", false}},
+         "F\xFCr weitere Kombinationen ist keine Nummer mehr frei!",
+         20001,
+         20002},
     };
     for (const auto& c : cases) {
         const Part& last = c.parts.back();
@@ -181,15 +188,18 @@ TEST(CombiColumnConfig, RefusesShortAndDefinedCombinationsAndKeepsTheParts)
         std::vector<DialogScript> scripts = Composing(c.parts, [&](Dialog& d) {
             const Texts before = Rows(d);
             d.Press(IDOK);
-            if (c.message == nullptr) return;
+            if (c.message == nullptr)
+                return;
             EXPECT_TRUE(qotest::WaitFor([&] { return !message.empty(); }, 3000));
             EXPECT_TRUE(::IsWindowVisible(d.Hwnd())) << "the dialog stays open";
             EXPECT_EQ(before, Rows(d));
             d.Press(IDCANCEL);
         });
-        if (c.message != nullptr) scripts.push_back(qotest::Reading(message));
+        if (c.message != nullptr)
+            scripts.push_back(qotest::Reading(message));
         const bool accepted = c.message == nullptr;
-        Answering(scripts, [&] { EXPECT_EQ(accepted ? IDOK : IDCANCEL, dlg.DoModal()); }, 8000);
+        Answering(
+            scripts, [&] { EXPECT_EQ(accepted ? IDOK : IDCANCEL, dlg.DoModal()); }, 8000);
         EXPECT_EQ(accepted ? "" : c.message, message);
         EXPECT_EQ(start.GetNumFunctions() + (accepted ? 1 : 0), dlg.GetFunctionManager().GetNumFunctions());
         if (accepted) {
@@ -206,7 +216,7 @@ TEST(FunctionManagerConfig, UsedFunctionsStayAndChangesReachTheCallerAfterOk)
     CFunctionManagerConfig dlg(Sample(), true);
     Answering({[&](Dialog& d) {
                    EXPECT_EQ((Texts{"Kunde", "Filiale"}), d.ListItems(IDC_FUNC_USERDEFINED));
-                   d.SelectText(IDC_FUNC_USERDEFINED, "Filiale");  // part of Filiale-PLZ
+                   d.SelectText(IDC_FUNC_USERDEFINED, "Filiale"); // part of Filiale-PLZ
                    EXPECT_FALSE(d.IsEnabled(IDC_FUNC_USER_EDIT) || d.IsEnabled(IDC_FUNC_USER_DELETE));
                    d.SelectText(IDC_FUNC_USERDEFINED, "Kunde");
                    EXPECT_TRUE(d.IsEnabled(IDC_FUNC_USER_EDIT) && d.IsEnabled(IDC_FUNC_USER_DELETE));
@@ -239,15 +249,15 @@ TEST(FunctionManagerConfig, NamesAreRefusedOrGivenTheFirstFreeId)
     const char* const kFull = "F\xFCr weitere benutzerdefinierte Funktionalit\xE4ten ist keine Nummer mehr frei!";
     const struct {
         const char* typed;
-        const char* message;  // null: accepted with the id `expected`
+        const char* message; // null: accepted with the id `expected`
         long next, max, expected;
         bool deleteKunde;
     } cases[] = {
         {"  \t", "Bitte geben Sie eine Bezeichnung ein!", 10002, 19999, 0, false},
         {" Filiale ", "Diese Bezeichnung ist schon vergeben!", 10002, 19999, 0, false},
         {"Region", kFull, 10002, 10001, 0, false},
-        {"KUNDE", nullptr, 10002, 19999, 10000, true},  // deleted and defined again: its old id
-        {"Region", nullptr, 10000, 19999, 10002, false},  // the host's next id is held
+        {"KUNDE", nullptr, 10002, 19999, 10000, true},   // deleted and defined again: its old id
+        {"Region", nullptr, 10000, 19999, 10002, false}, // the host's next id is held
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -257,7 +267,8 @@ TEST(FunctionManagerConfig, NamesAreRefusedOrGivenTheFirstFreeId)
         CFunctionManagerConfig dlg(m, true);
         std::string message;
         DialogScript main = [&](Dialog& d) {
-            if (c.deleteKunde) d.SelectText(IDC_FUNC_USERDEFINED, "Kunde"), d.Press(IDC_FUNC_USER_DELETE);
+            if (c.deleteKunde)
+                d.SelectText(IDC_FUNC_USERDEFINED, "Kunde"), d.Press(IDC_FUNC_USER_DELETE);
             const size_t rows = c.deleteKunde ? 2 : 3;
             d.Press(IDC_FUNC_USER_NEW);
             EXPECT_TRUE(qotest::WaitFor(
@@ -265,7 +276,8 @@ TEST(FunctionManagerConfig, NamesAreRefusedOrGivenTheFirstFreeId)
             d.Press(IDOK);
         };
         std::vector<DialogScript> scripts = {main, Naming(c.typed)};
-        if (c.message != nullptr) scripts.push_back(qotest::Reading(message));
+        if (c.message != nullptr)
+            scripts.push_back(qotest::Reading(message));
         Answering(scripts, [&] { EXPECT_EQ(IDOK, dlg.DoModal()); });
         CFunctionManager result = dlg.GetFunctionManager();
         if (c.message != nullptr) {
@@ -289,19 +301,21 @@ TEST(FunctionManagerConfig, CombinationsEditedThroughTheCombinationDialog)
         d.Press(IDOK);
     }};
     // Editing: the parts are there; the second's place is taken by a new one with the flag.
-    scripts = Composing({{"Name", ", ", true}},
-                        [](Dialog& c) {
-                            EXPECT_EQ((Texts{"/Vorname/false", " /Name/false", ", /Name/true"}), Rows(c));
-                            RECT rc = {LVIR_LABEL, 0, 0, 0};  // a real click on the second row
-                            c.Send(IDC_COMBI_PARTS, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc));
-                            qotest::Click(c.Item(IDC_COMBI_PARTS), rc.left + 4, (rc.top + rc.bottom) / 2);
-                            qotest::PumpFor(100);
-                            c.Press(IDC_COMBI_DELETE);
-                            qotest::PumpFor(200);
-                            c.Press(IDOK);
-                        },
-                        std::move(scripts));
-    Answering(scripts, [&] { EXPECT_EQ(IDOK, dlg.DoModal()); }, 12000);
+    scripts = Composing(
+        {{"Name", ", ", true}},
+        [](Dialog& c) {
+            EXPECT_EQ((Texts{"/Vorname/false", " /Name/false", ", /Name/true"}), Rows(c));
+            RECT rc = {LVIR_LABEL, 0, 0, 0}; // a real click on the second row
+            c.Send(IDC_COMBI_PARTS, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rc));
+            qotest::Click(c.Item(IDC_COMBI_PARTS), rc.left + 4, (rc.top + rc.bottom) / 2);
+            qotest::PumpFor(100);
+            c.Press(IDC_COMBI_DELETE);
+            qotest::PumpFor(200);
+            c.Press(IDOK);
+        },
+        std::move(scripts));
+    Answering(
+        scripts, [&] { EXPECT_EQ(IDOK, dlg.DoModal()); }, 12000);
 
     const CFunctionManager result = dlg.GetFunctionManager();
     EXPECT_EQ("Vorname, Name", Function(result, 20000));

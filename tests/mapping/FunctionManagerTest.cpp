@@ -36,8 +36,8 @@ TEST(FunctionManagerIds, RangesClassifyIdsAtTheirBoundsAndGapsHaveNoType)
     m.SetMinCombiId(25000);
     m.SetMaxCombiId(26000);
     m.SetMinUserdefinedId(50);
-    const std::pair<long, CFunctionManager::type> changed[] = {
-        {60, pre}, {100, user}, {24999, none}, {26001, none}, {30000, none}, {50000, file}};
+    const std::pair<long, CFunctionManager::type> changed[] = {{60, pre},     {100, user},   {24999, none},
+                                                               {26001, none}, {30000, none}, {50000, file}};
     for (const auto& c : changed)
         EXPECT_EQ(c.second, m.Id2Type(c.first)) << c.first;
 }
@@ -46,7 +46,9 @@ TEST(FunctionManagerRegistry, FunctionsInIdOrderReplacedByIdFoundByNameInAnyCase
 {
     CFunctionManager m;
     Add(m, 20001, "Name komplett");
-    Add(m, 3, "Stra\xDF" "e");
+    Add(m, 3,
+        "Stra\xDF"
+        "e");
     Add(m, 10000, "Kunde");
     Add(m, 10000, "Kundennummer");
     Function f(-7, "unver\xE4ndert");
@@ -56,7 +58,8 @@ TEST(FunctionManagerRegistry, FunctionsInIdOrderReplacedByIdFoundByNameInAnyCase
     ASSERT_TRUE(m.GetFunctionAt(1, f));
     EXPECT_STREQ("Kundennummer", f.GetName());
 
-    for (const char* name : {"KUNDENNUMMER", "stra\xDF" "e"})
+    for (const char* name : {"KUNDENNUMMER", "stra\xDF"
+                                             "e"})
         EXPECT_TRUE(m.ExistsFunction(name)) << name;
     for (const char* name : {"Kunde", ""})
         EXPECT_FALSE(m.ExistsFunction(name)) << name;
@@ -68,8 +71,8 @@ TEST(FunctionManagerDelete, ReAddedNameGetsItsOldIdBackOnlyWhereThatIsSafe)
 {
     const struct {
         const char* what;
-        std::function<void(CFunctionManager&)> before;  // Kunde 10003 was deleted first
-        long added;                                     // the id "KUNDE" is added with
+        std::function<void(CFunctionManager&)> before; // Kunde 10003 was deleted first
+        long added;                                    // the id "KUNDE" is added with
         long expected;
     } cases[] = {
         {"same kind", [](CFunctionManager&) {}, 10007, 10003},

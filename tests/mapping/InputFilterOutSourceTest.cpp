@@ -10,10 +10,7 @@ using mappingtest::TableSource;
 
 namespace {
 
-TableSource ThreeRows()
-{
-    return TableSource({"Name", "Ort"}, {{"M\xFCller", "K\xF6ln"}, {"Wei\xDF", ""}, {"", ""}});
-}
+TableSource ThreeRows() { return TableSource({"Name", "Ort"}, {{"M\xFCller", "K\xF6ln"}, {"Wei\xDF", ""}, {"", ""}}); }
 
 std::string Field(CQoInputFilter& f, int col)
 {
@@ -93,7 +90,7 @@ TEST(InputFilterOutSource, CopiesShareTheSourceAndNobodyDeletesIt)
             assigned = f;
             EXPECT_EQ("Wei\xDF", Field(assigned, 0));
             assigned.FirstRow();
-            EXPECT_EQ("Wei\xDF", Field(f, 0));   // each keeps its own row
+            EXPECT_EQ("Wei\xDF", Field(f, 0)); // each keeps its own row
         }
         EXPECT_FALSE(destroyed);
     }

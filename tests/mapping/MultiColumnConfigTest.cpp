@@ -20,15 +20,18 @@ const int kNotifierId = 11;
 enum { kName = 1, kFirst = 2, kZip = 3, kTown = 4, kPhone = 5, kNameFirst = 20000, kZipTown = 20001 };
 
 // The application's display order: by name.
-class CByName : public CFunctionManager::CSorter {
+class CByName : public CFunctionManager::CSorter
+{
 public:
     void Sort(std::vector<CFunctionManager::CFunction>& functions) override
     {
-        std::sort(functions.begin(), functions.end(), [](const auto& a, const auto& b) { return a.GetName().Compare(b.GetName()) < 0; });
+        std::sort(functions.begin(), functions.end(),
+                  [](const auto& a, const auto& b) { return a.GetName().Compare(b.GetName()) < 0; });
     }
 };
 
-class CCountingListener : public CModifiedListener {
+class CCountingListener : public CModifiedListener
+{
 public:
     int m_nCalls = 0;
     int ModifiedListenerSetModified(int, int nNotifierId) override
@@ -39,14 +42,16 @@ public:
 };
 
 // The application's output source: one column per plain function, read from a file.
-class CFileSource : public CQoOutputSource {
+class CFileSource : public CQoOutputSource
+{
 public:
     explicit CFileSource(CQoInputFilter& file) : m_file(file) {}
     int GetNumColumns() override { return m_file.NumCols(); }
     long GetNumRows() override { return m_file.NumRows(); }
     void GetValue(long row, int col, CQoString& value) override
     {
-        if (value.Empty(), m_file.AbsoluteRow(row)) m_file.Value(col, value);
+        if (value.Empty(), m_file.AbsoluteRow(row))
+            m_file.Value(col, value);
     }
     void GetColumnName(int col, CQoString& name) override { m_file.ColName(col, name); }
 
@@ -54,16 +59,19 @@ private:
     CQoInputFilter& m_file;
 };
 
-class CTestPage : public CMultiColumnConfig {
+class CTestPage : public CMultiColumnConfig
+{
 public:
     CTestPage(CFunctionManager& manager, CFunctionManager::CSorter& sorter, bool bRead)
-        : CMultiColumnConfig(manager, sorter, bRead, kNotifierId, NULL) {}
+        : CMultiColumnConfig(manager, sorter, bRead, kNotifierId, NULL)
+    {}
     CComboBox& Functions() { return m_cbFunctions; }
     CComboBox& Names() { return m_cbNames; }
     CColoredInputFilterListCtrl& Preview() { return m_list; }
 };
 
-class MultiColumnConfigTest : public qotest::HostFrameTest {
+class MultiColumnConfigTest : public qotest::HostFrameTest
+{
 protected:
     MultiColumnConfigTest() : HostFrameTest("Kombifelder", 700, 560) {}
 
@@ -84,7 +92,8 @@ protected:
     }
     void TearDown() override
     {
-        if (m_page != NULL && ::IsWindow(m_page->m_hWnd)) m_page->DestroyWindow();
+        if (m_page != NULL && ::IsWindow(m_page->m_hWnd))
+            m_page->DestroyWindow();
         delete m_page;
         HostFrameTest::TearDown();
     }
@@ -95,23 +104,26 @@ protected:
     {
         m_file.Delimiter(';');
         m_file.SetFirstRowHasNames(true);
-        m_file.Init(qotest::WriteTempFile("qo_multi.csv",
-                                          read ? "Kunde;Anschrift;Telefon\r\nMeier, Hans;50667 K\xF6ln;0221 12345\r\n"
-                                                 "Wei\xDF, Eva;89073 Ulm;0731 5555\r\n"
-                                               : "Name;Vorname;PLZ;Ort;Telefon\r\nMeier;Hans;50667;K\xF6ln;0221 12345\r\n"
-                                                 "Wei\xDF;;89073;Ulm;0731 5555\r\n")
+        m_file.Init(qotest::WriteTempFile(
+                        "qo_multi.csv", read ? "Kunde;Anschrift;Telefon\r\nMeier, Hans;50667 K\xF6ln;0221 12345\r\n"
+                                               "Wei\xDF, Eva;89073 Ulm;0731 5555\r\n"
+                                             : "Name;Vorname;PLZ;Ort;Telefon\r\nMeier;Hans;50667;K\xF6ln;0221 12345\r\n"
+                                               "Wei\xDF;;89073;Ulm;0731 5555\r\n")
                         .c_str());
         m_page = new CTestPage(m_manager, m_sorter, read);
         m_page->SetOuterColumnFunctions(functions);
-        if (!read) m_page->SetOutputSource(&m_source);
+        if (!read)
+            m_page->SetOutputSource(&m_source);
         ASSERT_TRUE(m_page->Create(m_pFrame));
         m_page->AddModifiedListener(&m_listener);
         qotest::ShowChild(*m_page, 5, 5);
-        if (read) m_page->SetInputFilter(&m_file);
+        if (read)
+            m_page->SetInputFilter(&m_file);
     }
     void Columns(std::vector<std::pair<const char*, long>> columns)
     {
-        while (m_page->GetNumOuterColumns() > 0) m_page->RemoveOuterColumn(0);
+        while (m_page->GetNumOuterColumns() > 0)
+            m_page->RemoveOuterColumn(0);
         for (const auto& c : columns) {
             m_page->AddOuterColumn(c.first);
             m_page->SetOuterColumnFunction(m_page->GetNumOuterColumns() - 1, c.second);
@@ -142,7 +154,8 @@ protected:
     template <class Get> static std::string Join(int n, Get get)
     {
         std::string line;
-        for (int i = 0; i < n; ++i) line += (i ? "|" : "") + std::string(get(i));
+        for (int i = 0; i < n; ++i)
+            line += (i ? "|" : "") + std::string(get(i));
         return line;
     }
     std::string Output(long row)
@@ -194,21 +207,23 @@ TEST_F(MultiColumnConfigTest, ReadModeSplitsEachColumnIntoThePartsOfItsFunction)
     Open(true, {kNameFirst, kZipTown});
     EXPECT_EQ("Name, Vorname", qotest::WindowText(m_page->Functions().m_hWnd));
     EXPECT_EQ("Meier|Hans|50667|K\xF6ln", InnerRow(0));
-    EXPECT_FALSE(m_page->GetDlgItem(IDC_MULTI_NEW)->IsWindowVisible() && m_page->GetDlgItem(IDC_MULTI_NEW)->IsWindowEnabled());
+    EXPECT_FALSE(m_page->GetDlgItem(IDC_MULTI_NEW)->IsWindowVisible() &&
+                 m_page->GetDlgItem(IDC_MULTI_NEW)->IsWindowEnabled());
 
     qotest::CaptureWindow(m_page->m_hWnd, qotest::CapturePath("multicolumn-4038-read.png").c_str());
 
-    m_page->SetDontShowLimit(kZipTown);  // PLZ Ort is not offered
+    m_page->SetDontShowLimit(kZipTown); // PLZ Ort is not offered
     m_page->InitFunctionList();
     qotest::MenuDriver menus;
     menus.Expect([&](qotest::Menu& m) {
-        EXPECT_EQ((std::vector<std::string>{"Kunde", "", "Feldbezeichnung bearbeiten...", "Funktionalit\xE4ten bearbeiten...",
-                                            "", "Name", "Name, Vorname", "Ort", "PLZ", "Telefon", "Vorname"}),
-                  m.Labels());
+        EXPECT_EQ(
+            (std::vector<std::string>{"Kunde", "", "Feldbezeichnung bearbeiten...", "Funktionalit\xE4ten bearbeiten...",
+                                      "", "Name", "Name, Vorname", "Ort", "PLZ", "Telefon", "Vorname"}),
+            m.Labels());
         EXPECT_TRUE(m.Items()[2].grayed) << "the file names its columns";
         m.ChooseLabel("Name");
     });
-    RightClick(1);  // Vorname, the second part of Kunde
+    RightClick(1); // Vorname, the second part of Kunde
     EXPECT_TRUE(menus.Done());
     EXPECT_EQ("1|20001|0", Functions());
     EXPECT_EQ("Meier, Hans|50667|K\xF6ln", InnerRow(0)) << "Kunde is taken whole";
@@ -219,7 +234,8 @@ TEST_F(MultiColumnConfigTest, WriteModeComposesTheOutputColumnsAsTheUserNamesThe
 {
     Open(false);
     EXPECT_EQ(0, m_page->GetOutputSource()->GetNumColumns());
-    for (const char* name : {"Kunde", "Anschrift"}) qotest::Answering({Rename(name)}, [&] { Click(IDC_MULTI_NEW); });
+    for (const char* name : {"Kunde", "Anschrift"})
+        qotest::Answering({Rename(name)}, [&] { Click(IDC_MULTI_NEW); });
     EXPECT_EQ("Kunde|Anschrift", Output(-1));
     Choose(m_page->Names(), "Kunde");
     Choose(m_page->Functions(), "Name, Vorname");
@@ -240,12 +256,12 @@ TEST_F(MultiColumnConfigTest, ARenameThatClashesInAnyCaseChangesNothing)
     Columns({{"Kunde", kNameFirst}, {"Anschrift", kZipTown}});
     struct Case {
         const char* typed;
-        const char* message;  // empty: accepted
-        const char* column;   // the second column's name afterwards
+        const char* message; // empty: accepted
+        const char* column;  // the second column's name afterwards
     } cases[] = {
         {"KUNDE", "Diese Bezeichnung ist schon vergeben!", "Anschrift"},
         {"", "Bitte geben Sie eine Bezeichnung ein!", "Anschrift"},
-        {"anschrift", "", "anschrift"},  // its own name in other letters
+        {"anschrift", "", "anschrift"}, // its own name in other letters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -253,7 +269,8 @@ TEST_F(MultiColumnConfigTest, ARenameThatClashesInAnyCaseChangesNothing)
         m_page->Names().SetCurSel(1);
         std::string message;
         std::vector<qotest::DialogScript> scripts{Rename(c.typed)};
-        if (*c.message) scripts.push_back(qotest::Reading(message));
+        if (*c.message)
+            scripts.push_back(qotest::Reading(message));
         qotest::Answering(scripts, [&] { Click(IDC_MULTI_EDIT_NAME); });
         EXPECT_EQ(c.message, message);
         EXPECT_EQ(std::string("Kunde|") + c.column, Output(-1));
@@ -271,7 +288,8 @@ TEST_F(MultiColumnConfigTest, FunctionNamesBecomeColumnNamesUnlessTwoWouldClash)
     } cases[] = {
         {{{"Feld 1", kName}, {"Feld 2", kZipTown}, {"Feld 3", 0}}, "", "Name|PLZ Ort|Feld 3"},
         {{{"Feld 1", kName}, {"Feld 2", kFirst}, {"Feld 3", kName}},
-         "Diese Bezeichnung ist schon vergeben!", "Feld 1|Feld 2|Feld 3"},
+         "Diese Bezeichnung ist schon vergeben!",
+         "Feld 1|Feld 2|Feld 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names);
@@ -285,7 +303,8 @@ TEST_F(MultiColumnConfigTest, FunctionNamesBecomeColumnNamesUnlessTwoWouldClash)
                 qotest::CaptureWindow(d.Hwnd(), qotest::CapturePath("field-names-4042.png").c_str());
             d.Press(IDOK);
         }};
-        if (*c.message) scripts.push_back(qotest::Reading(message));
+        if (*c.message)
+            scripts.push_back(qotest::Reading(message));
         qotest::Answering(scripts, [&] { Click(IDC_MULTI_FUNC_TO_NAMES); });
         EXPECT_EQ(c.message, message);
         EXPECT_EQ(c.names, Output(-1));
@@ -314,7 +333,7 @@ TEST_F(MultiColumnConfigTest, DraggingAHeaderToTheFrontMovesTheColumnWithItsFunc
 {
     Open(false);
     Columns({{"Nachname", kName}, {"Vorname", kFirst}, {"Anschrift", kZipTown}});
-    qotest::PumpApp(200);  // the first paint learns the order
+    qotest::PumpApp(200); // the first paint learns the order
     CHeaderCtrl* header = m_page->Preview().GetHeaderCtrl();
     CRect first, third;
     header->GetItemRect(0, &first);
@@ -323,7 +342,7 @@ TEST_F(MultiColumnConfigTest, DraggingAHeaderToTheFrontMovesTheColumnWithItsFunc
     qotest::Drag(header->m_hWnd, {third.CenterPoint().x, y}, {first.left + 3, y});
     ASSERT_TRUE(qotest::WaitFor([&] { return qotest::PumpApp(50), m_listener.m_nCalls > 0; }, 3000))
         << "the drag was not noticed";
-    qotest::PumpApp(300);  // the order put back is painted and noticed too
+    qotest::PumpApp(300); // the order put back is painted and noticed too
 
     EXPECT_EQ("Anschrift|Nachname|Vorname", Output(-1));
     EXPECT_EQ("50667 K\xF6ln|Meier|Hans", Output(0));
@@ -331,4 +350,4 @@ TEST_F(MultiColumnConfigTest, DraggingAHeaderToTheFrontMovesTheColumnWithItsFunc
     EXPECT_EQ(1, m_listener.m_nCalls);
 }
 
-}  // namespace
+} // namespace

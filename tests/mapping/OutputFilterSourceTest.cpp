@@ -10,8 +10,11 @@ namespace {
 
 TableSource Addresses()
 {
-    return TableSource({"Name", "Ort", "Plz"},
-                       {{"M\xFCller", "K\xF6ln", "50667"}, {"Wei\xDF", "Gie\xDF" "en", "35390"}});
+    return TableSource({"Name", "Ort", "Plz"}, {{"M\xFCller", "K\xF6ln", "50667"},
+                                                {"Wei\xDF",
+                                                 "Gie\xDF"
+                                                 "en",
+                                                 "35390"}});
 }
 
 std::string Out(COutputFilterSource& source, long row, int col)
@@ -27,7 +30,7 @@ TEST(OutputFilterSourceView, SelectionAndOrderOverTheInnerColumns)
 {
     TableSource s = Addresses();
     EXPECT_EQ(2L, s.GetNumRows());
-    s.SetSelected("Ort", false);   // before the first read: kept
+    s.SetSelected("Ort", false); // before the first read: kept
     EXPECT_EQ("Name,Plz", s.OutputNames());
     // A missing output column: the text is kept and the host not asked; through
     // the output source interface it is emptied.
@@ -42,13 +45,15 @@ TEST(OutputFilterSourceView, SelectionAndOrderOverTheInnerColumns)
     s.GetColumnName(2, name);
     EXPECT_STREQ("", name);
     EXPECT_EQ("35390", Out(s, 1, 1));
-    EXPECT_EQ(1L, s.lastRow);   // row numbers reach the host unchanged
+    EXPECT_EQ(1L, s.lastRow); // row numbers reach the host unchanged
 
     s.SelectAll(true);
     s.ToFront("Plz");
-    s.ToFront("Strasse");   // unknown: nothing moves
+    s.ToFront("Strasse"); // unknown: nothing moves
     EXPECT_EQ("Plz,Name,Ort", s.OutputNames());
-    EXPECT_EQ("Gie\xDF" "en", Out(s, 1, 2));
+    EXPECT_EQ("Gie\xDF"
+              "en",
+              Out(s, 1, 2));
 }
 
 TEST(OutputFilterSourceView, EditsActOnTheFirstOfTwoEqualNames)
@@ -59,7 +64,7 @@ TEST(OutputFilterSourceView, EditsActOnTheFirstOfTwoEqualNames)
     EXPECT_EQ("2", Out(s, 0, 0));
     s.SelectAll(true);
     s.ToFront("B");
-    s.ToFront("A");   // the first A is the inner column 0
+    s.ToFront("A"); // the first A is the inner column 0
     EXPECT_EQ("1|2|3", Out(s, 0, 0) + "|" + Out(s, 0, 1) + "|" + Out(s, 0, 2));
 }
 
@@ -73,14 +78,16 @@ TEST(OutputFilterSourceView, ListIsBuiltOnceUntilInitArrayAndKeepsItsNames)
     EXPECT_EQ("Wohnort,Name", s.OutputNames()) << "names come from the host each time";
     EXPECT_EQ("Ort,Name,-Plz", s.Entries()) << "the new host column is not noticed";
 
-    s.InitArray();   // selection and order are gone, the new column is there
+    s.InitArray(); // selection and order are gone, the new column is there
     EXPECT_EQ("Name,Wohnort,Plz,Land", s.Entries());
     EXPECT_EQ("D", Out(s, 1, 3));
 }
 
 TEST(OutputFilterSourceConversion, UmlautsAreReplacedBeforeUpperCasing)
 {
-    TableSource s({"Name"}, {{"M\xFCller-Wei\xDF, \xD6" "de \xC4" "cker"}});
+    TableSource s({"Name"}, {{"M\xFCller-Wei\xDF, \xD6"
+                              "de \xC4"
+                              "cker"}});
     s.SetNoUmlaute(true);
     EXPECT_EQ("Mueller-Weiss, Oede Aecker", Out(s, 0, 0));
     s.SetUseCapitals(true);
@@ -88,8 +95,11 @@ TEST(OutputFilterSourceConversion, UmlautsAreReplacedBeforeUpperCasing)
     // Capitals alone upper-case the letters of the code page; ß has no
     // capital there and stays.
     s.SetNoUmlaute(false);
-    EXPECT_EQ("M\xDCLLER-WEI\xDF, \xD6" "DE \xC4" "CKER", Out(s, 0, 0));
-    CQoString name;   // names are never converted
+    EXPECT_EQ("M\xDCLLER-WEI\xDF, \xD6"
+              "DE \xC4"
+              "CKER",
+              Out(s, 0, 0));
+    CQoString name; // names are never converted
     s.GetColumnName(0, name);
     EXPECT_STREQ("Name", name);
 }
@@ -99,8 +109,8 @@ TEST(OutputFilterSourceEntries, EntriesAreCopiesAndAListWrittenByTheUserIsKept)
     TableSource s = Addresses();
     COutputFilterSource::CEntry e(99, "x", false);
     EXPECT_FALSE(s.GetEntry(3, e));
-    ASSERT_TRUE(s.GetEntry(2, e));   // reading builds the list
-    e.SetSelected(false);   // a copy: the source is unchanged
+    ASSERT_TRUE(s.GetEntry(2, e)); // reading builds the list
+    e.SetSelected(false);          // a copy: the source is unchanged
     EXPECT_EQ(3, s.NumColumns());
     ASSERT_TRUE(s.SetEntry(2, e));
     EXPECT_EQ(2, s.NumColumns());

@@ -16,14 +16,16 @@ namespace {
 using mappingtest::TableSource;
 
 // A host that can lose columns at the end.
-class ShrinkingSource : public TableSource {
+class ShrinkingSource : public TableSource
+{
 public:
     using TableSource::TableSource;
     int NumSourceColumns() override { return columnLimit >= 0 ? columnLimit : TableSource::NumSourceColumns(); }
     int columnLimit = -1;
 };
 
-class Host : public CModifiedListener {
+class Host : public CModifiedListener
+{
 public:
     int ModifiedListenerSetModified(int bModified, int nNotifierId) override
     {
@@ -36,7 +38,8 @@ public:
     int answer = 1;
 };
 
-class OutputSourceConfigTest : public qotest::HostFrameTest {
+class OutputSourceConfigTest : public qotest::HostFrameTest
+{
 protected:
     OutputSourceConfigTest() : HostFrameTest("Ausgabespalten", 360, 320) {}
     void SetUp() override
@@ -63,7 +66,7 @@ protected:
     }
     void ClickBox(int i)
     {
-        ::Sleep(600);  // no double click with the click before
+        ::Sleep(600); // no double click with the click before
         qotest::Click(m_list, Item(i).left + 8, (Item(i).top + Item(i).bottom) / 2);
     }
     std::vector<std::string> ListTexts()
@@ -94,7 +97,7 @@ protected:
     HWND m_list = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OutputSourceConfigTest, TicksAndADragGoIntoTheSourceAtOnceAndOnlyChangesAreTold)
 {
@@ -106,9 +109,14 @@ TEST_F(OutputSourceConfigTest, TicksAndADragGoIntoTheSourceAtOnceAndOnlyChangesA
         int calls, columns;
     } steps[] = {
         {"untick Vorname", [&] { ClickBox(1); }, "Name:0 -Vorname:1 PLZ:2 Ort:3", 1, 3},
-        {"click on the text of Name", [&] { ::Sleep(600), qotest::Click(m_list, 80, Item(0).top + 4); }, "Name:0 -Vorname:1 PLZ:2 Ort:3", 1, 3},
+        {"click on the text of Name", [&] { ::Sleep(600), qotest::Click(m_list, 80, Item(0).top + 4); },
+         "Name:0 -Vorname:1 PLZ:2 Ort:3", 1, 3},
         {"space on Name", [] { qotest::PressKey(VK_SPACE); }, "-Name:0 -Vorname:1 PLZ:2 Ort:3", 2, 2},
-        {"drag PLZ to the top", [&] { ::Sleep(600), qotest::Drag(m_list, {80, Item(2).top + 4}, {80, Item(0).top + 3}); }, "PLZ:2 -Name:0 -Vorname:1 Ort:3", 3, 2},
+        {"drag PLZ to the top",
+         [&] {
+             ::Sleep(600), qotest::Drag(m_list, {80, Item(2).top + 4}, {80, Item(0).top + 3});
+         },
+         "PLZ:2 -Name:0 -Vorname:1 Ort:3", 3, 2},
         {"tick Vorname", [&] { ClickBox(2); }, "PLZ:2 -Name:0 Vorname:1 Ort:3", 4, 3},
     };
     for (const auto& s : steps) {
@@ -164,7 +172,7 @@ TEST_F(OutputSourceConfigTest, ListAndSourceOutOfStep)
 
 TEST_F(OutputSourceConfigTest, AnItemNamingAColumnTheHostNoLongerHasIsNotWrittenBack)
 {
-    m_source.columnLimit = 2;  // the list still shows four
+    m_source.columnLimit = 2; // the list still shows four
     m_source.InitArray();
     ClickBox(0);
     EXPECT_EQ("-Name:0 Vorname:1", Entries());

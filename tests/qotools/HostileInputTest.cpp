@@ -38,8 +38,9 @@ TEST(HostileSettings, OutOfBoundNumbersRaiseAHugeRecordOnATinyFileReads)
     struct Case {
         char const *what;
         char const *project;
-        char const *key;        // must appear in the message
-        int which;              // 0 fixed-length input, 1 fixed-column input, 2 fixed-length output, 3 delimited output, 4 dBase output
+        char const *key; // must appear in the message
+        int which; // 0 fixed-length input, 1 fixed-column input, 2 fixed-length output, 3 delimited output, 4 dBase
+                   // output
     };
     Case const cases[] = {
         {"record length of 2 GB", "[s]\nrecordlen=2147483647\n", "recordlen", 0},
@@ -47,13 +48,13 @@ TEST(HostileSettings, OutOfBoundNumbersRaiseAHugeRecordOnATinyFileReads)
         {"record length not a number", "[s]\nrecordlen=12x\n", "recordlen", 0},
         {"record length 0", "[s]\nrecordlen=0\n", "recordlen", 0},
         {"one huge column", "[s]\ncolumns=2\ncollen1=2000000000\n", "collen1", 0},
-        {"widths whose sum wraps", "[s]\ncolumns=3\ncollen0=16000000\ncollen1=16000000\ncollen2=16000000\n",
-         "16777216", 1},
+        {"widths whose sum wraps", "[s]\ncolumns=3\ncollen0=16000000\ncollen1=16000000\ncollen2=16000000\n", "16777216",
+         1},
         {"a million columns", "[s]\ncolumns=1000000\n", "columns", 1},
         {"negative column count", "[s]\ncolumns=-5\n", "columns", 1},
         {"fixed output column of 2 GB", "[s]\ncolumns=2\ncolumn1_len=2147483647\n", "column1_len", 2},
-        {"fixed output widths whose sum wraps",
-         "[s]\ncolumns=2\ncolumn0_len=10000000\ncolumn1_len=10000000\n", "column1_len", 2},
+        {"fixed output widths whose sum wraps", "[s]\ncolumns=2\ncolumn0_len=10000000\ncolumn1_len=10000000\n",
+         "column1_len", 2},
         {"output with 2^31-1 columns", "[s]\ncolumns=2147483647\n", "columns", 3},
         {"dBase output with 100 million columns", "[s]\ncolumns=100000000\n", "columns", 4},
     };
@@ -76,8 +77,14 @@ TEST(HostileSettings, OutOfBoundNumbersRaiseAHugeRecordOnATinyFileReads)
             EXPECT_LE(f.RecordLength(), qolimits::maxRecordLength);
             return message;
         },
-        [](CQoConfigFile &cfg) { CQoOutputFilterTextVar f; return ErrorOf([&] { f.ReadConfig(cfg, "s"); }); },
-        [](CQoConfigFile &cfg) { CQoOutputFilterDbase f; return ErrorOf([&] { f.ReadConfig(cfg, "s"); }); },
+        [](CQoConfigFile &cfg) {
+            CQoOutputFilterTextVar f;
+            return ErrorOf([&] { f.ReadConfig(cfg, "s"); });
+        },
+        [](CQoConfigFile &cfg) {
+            CQoOutputFilterDbase f;
+            return ErrorOf([&] { f.ReadConfig(cfg, "s"); });
+        },
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,7 +135,7 @@ TEST(HostileFiles, SeekAfterALargeDirectReadFindsTheFileBytes)
     CQoFile file;
     ASSERT_TRUE(file.Open(path.c_str(), CQoFile::read | CQoFile::binary));
     char small[10];
-    ASSERT_EQ(10u, file.Read(small, 10));          // fills the buffer
+    ASSERT_EQ(10u, file.Read(small, 10)); // fills the buffer
     std::string big(200000, '\0');
     ASSERT_EQ(big.size(), file.Read(&big[0], big.size())); // straight into memory
     for (std::int64_t at : {std::int64_t(200000), std::int64_t(199990), std::int64_t(5), std::int64_t(250001)}) {
@@ -192,12 +199,15 @@ TEST(HostileFiles, ByteOrderMarkAndEndMarkAreNotData)
     vf.Init(path.c_str());
     EXPECT_EQ((std::vector<Row>{{"Anna", "Bonn"}}), AllRows(vf));
     // The mark makes the text UTF-8: ä is two bytes there, one character.
-    WriteBytes(path, bom + "NameOrt Anna\xC3\xA4" "Bon\x1A");
+    WriteBytes(path, bom + "NameOrt Anna\xC3\xA4"
+                           "Bon\x1A");
     CQoInputFilterTextFix fix;
     fix.RecordLen(8);
     layout(fix);
     fix.Init(path.c_str());
-    EXPECT_EQ((std::vector<Row>{{"Anna", "\xE4" "Bon"}}), AllRows(fix));
+    EXPECT_EQ((std::vector<Row>{{"Anna", "\xE4"
+                                         "Bon"}}),
+              AllRows(fix));
 }
 
 TEST(HostileFiles, SameFileComparesResolvedPathsWithoutCase)
@@ -260,7 +270,8 @@ TEST(HostileFiles, DefectMessagesSayWhatHappenedAndCountRowsFromOne)
     };
     std::string const longLine(qolimits::maxRecordLength + 10, 'x');
     Case const cases[] = {
-        {"a line longer than any record", "a;b\n" + longLine + "\n", "Satz 2 (Zeile 2): Satz l\xE4nger als 16777216 Zeichen"},
+        {"a line longer than any record", "a;b\n" + longLine + "\n",
+         "Satz 2 (Zeile 2): Satz l\xE4nger als 16777216 Zeichen"},
         {"an encloser left open", "a;b\n\"offen;b\nc;d\n", "Satz 2 (Zeile 2): Begrenzer nicht geschlossen"},
         {"an open encloser in the header", "\"a;b\nc;d\n", "Kopfzeile: Begrenzer nicht geschlossen"},
     };

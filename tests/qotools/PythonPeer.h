@@ -18,7 +18,8 @@
 #include <thread>
 #include <vector>
 
-class PeerFolder {
+class PeerFolder
+{
 public:
     PeerFolder()
     {
@@ -66,8 +67,7 @@ inline bool RunPython(PeerFolder const &folder, char const *name, std::string co
             body += "    " + line + "\n";
         std::ofstream out(folder.Path(file.c_str()), std::ios::binary);
         out << "import sys, os, traceback\nfolder = sys.argv[1]\ntry:\n    pass\n"
-            << body
-            << "except BaseException:\n"
+            << body << "except BaseException:\n"
             << "    open(os.path.join(folder, 'failed'), 'w').write(traceback.format_exc())\n"
             << "    sys.exit(1)\n"
             << "open(os.path.join(folder, 'done'), 'w').write('ok')\n";

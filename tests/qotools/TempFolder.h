@@ -8,7 +8,8 @@
 #include <string>
 #include <system_error>
 
-class TempFolder {
+class TempFolder
+{
 public:
     TempFolder()
     {

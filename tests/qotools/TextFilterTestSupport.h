@@ -37,7 +37,7 @@ struct RepairScript {
         int pos;
     };
     static inline std::vector<Call> calls;
-    static inline std::vector<int> answers;        // one per call; repairStop when used up
+    static inline std::vector<int> answers;         // one per call; repairStop when used up
     static inline std::vector<std::string> records; // the corrected records of take-overs
     static inline int newPos = -1;                  // -1: leave pos as offered
 

@@ -19,13 +19,15 @@ uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0)
     if (!ready) {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             table[i] = c;
         }
         ready = true;
     }
     crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    for (size_t i = 0; i < n; ++i)
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -86,25 +88,27 @@ std::vector<uint8_t> EncodePng(const Image& img)
     std::vector<uint8_t> ihdr;
     Put32(ihdr, static_cast<uint32_t>(img.width));
     Put32(ihdr, static_cast<uint32_t>(img.height));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, adaptive filters, no interlace
     Chunk(png, "IHDR", ihdr);
     Chunk(png, "IDAT", z);
     Chunk(png, "IEND", {});
     return png;
 }
 
-}  // namespace
+} // namespace
 
 COLORREF Image::Pixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return CLR_INVALID;
     const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
     return RGB(p[0], p[1], p[2]);
 }
 
 bool CaptureImage(HWND hwnd, Image& out, bool clientOnly)
 {
-    if (!IsWindow(hwnd)) return false;
+    if (!IsWindow(hwnd))
+        return false;
     BringToFront(hwnd);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpFor(150);
@@ -117,12 +121,13 @@ bool CaptureImage(HWND hwnd, Image& out, bool clientOnly)
         GetWindowRect(hwnd, &rc);
     }
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    if (w <= 0 || h <= 0) return false;
+    if (w <= 0 || h <= 0)
+        return false;
 
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;  // top-down
+    bi.bmiHeader.biHeight = -h; // top-down
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 24;
     bi.bmiHeader.biCompression = BI_RGB;
@@ -144,7 +149,7 @@ bool CaptureImage(HWND hwnd, Image& out, bool clientOnly)
             const uint8_t* src = static_cast<const uint8_t*>(bits);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const uint8_t* p = src + y * stride + x * 3;  // blue, green, red
+                    const uint8_t* p = src + y * stride + x * 3; // blue, green, red
                     uint8_t* d = &out.rgb[(static_cast<size_t>(y) * w + x) * 3];
                     d[0] = p[2];
                     d[1] = p[1];
@@ -152,8 +157,10 @@ bool CaptureImage(HWND hwnd, Image& out, bool clientOnly)
                 }
         }
     }
-    if (dib) DeleteObject(dib);
-    if (mem) DeleteDC(mem);
+    if (dib)
+        DeleteObject(dib);
+    if (mem)
+        DeleteDC(mem);
     ReleaseDC(nullptr, screen);
     return ok;
 }
@@ -161,10 +168,12 @@ bool CaptureImage(HWND hwnd, Image& out, bool clientOnly)
 bool CaptureWindow(HWND hwnd, const char* pngPath, bool clientOnly)
 {
     Image img;
-    if (!CaptureImage(hwnd, img, clientOnly)) return false;
+    if (!CaptureImage(hwnd, img, clientOnly))
+        return false;
     const std::vector<uint8_t> png = EncodePng(img);
     FILE* f = std::fopen(pngPath, "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return std::fclose(f) == 0 && written;
 }
@@ -173,10 +182,11 @@ std::string CapturePath(const std::string& fileName)
 {
     const char* dir = std::getenv("QO_CAPTURE_DIR");
     std::string folder = dir && *dir ? dir : ".";
-    CreateDirectoryA(folder.c_str(), nullptr);  // one level; an existing folder is fine
+    CreateDirectoryA(folder.c_str(), nullptr); // one level; an existing folder is fine
     char last = folder.back();
-    if (last != '/' && last != '\\') folder += folder.find('/') != std::string::npos ? '/' : '\\';
+    if (last != '/' && last != '\\')
+        folder += folder.find('/') != std::string::npos ? '/' : '\\';
     return folder + fileName;
 }
 
-}  // namespace qotest
+} // namespace qotest

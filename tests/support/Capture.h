@@ -24,7 +24,7 @@ struct Image {
     int height = 0;
     std::vector<uint8_t> rgb;
 
-    COLORREF Pixel(int x, int y) const;  // RGB(...) of a pixel; CLR_INVALID outside
+    COLORREF Pixel(int x, int y) const; // RGB(...) of a pixel; CLR_INVALID outside
 };
 
 // Copies what the screen shows of `hwnd` (its window rectangle; client area only if `clientOnly`).
@@ -34,4 +34,4 @@ bool CaptureWindow(HWND hwnd, const char* pngPath, bool clientOnly = false);
 // QO_CAPTURE_DIR (or ".") joined with `fileName`; the folder is created if needed.
 std::string CapturePath(const std::string& fileName);
 
-}  // namespace qotest
+} // namespace qotest

@@ -48,7 +48,7 @@ std::string WindowText(HWND hwnd);
 namespace detail {
 // Runs a driver's script; an exception from it fails the test (if `report`) naming `what`.
 void RunGuarded(const std::function<void()>& script, bool report, const std::string& what);
-}
+} // namespace detail
 
 // The icon that a message box shows.
 enum class IconKind { None, Information, Warning, Error, Question, Other };
@@ -56,7 +56,8 @@ enum class IconKind { None, Information, Warning, Error, Question, Other };
 // A live dialog or message box handed to a script. Non-owning; valid while the script runs.
 // Every action on a missing or disabled control is a test failure (gtest ADD_FAILURE) naming the
 // dialog and the control, and answers false.
-class Dialog {
+class Dialog
+{
 public:
     explicit Dialog(HWND hwnd) : m_hwnd(hwnd) {}
 
@@ -64,17 +65,17 @@ public:
     HWND Hwnd() const { return m_hwnd; }
     HWND Item(int id) const { return GetDlgItem(m_hwnd, id); }
     std::string Title() const;
-    std::string Text(int id) const;        // window text of a control (empty if missing)
-    std::string MessageText() const;       // the text of a message box (control 0xFFFF)
+    std::string Text(int id) const;  // window text of a control (empty if missing)
+    std::string MessageText() const; // the text of a message box (control 0xFFFF)
     bool Exists(int id) const { return Item(id) != nullptr; }
     bool IsVisible(int id) const;
     bool IsEnabled(int id) const;
-    bool IsChecked(int id) const;          // BM_GETCHECK == BST_CHECKED
-    int Selection(int comboOrListId) const;  // current selection index, -1 if none
+    bool IsChecked(int id) const;           // BM_GETCHECK == BST_CHECKED
+    int Selection(int comboOrListId) const; // current selection index, -1 if none
     std::vector<std::string> ListItems(int id) const;
     std::string ClassName(int id) const;
-    std::vector<int> ButtonIds() const;    // visible push buttons of a message box (IDOK, IDYES, ...)
-    IconKind Icon() const;                 // icon of a message box
+    std::vector<int> ButtonIds() const; // visible push buttons of a message box (IDOK, IDYES, ...)
+    IconKind Icon() const;              // icon of a message box
 
     // Acting as a user would
     // Replaces the text of an edit (or of a combo box's edit) as typing does, so the control
@@ -87,7 +88,7 @@ public:
     // Selects entry `index` and notifies the parent with CBN_SELCHANGE / LBN_SELCHANGE (the latter
     // only with LBS_NOTIFY, as the list box itself does).
     bool Select(int comboOrListId, int index);
-    bool SelectText(int comboOrListId, const std::string& text);  // by exact item text
+    bool SelectText(int comboOrListId, const std::string& text); // by exact item text
     // Posts WM_COMMAND(id, BN_CLICKED) as a click on the button does (IDYES etc. for a message box).
     bool Press(int buttonId);
     // Posts WM_COMMAND(IDCANCEL) as the Escape key does, whether or not a Cancel button exists.
@@ -104,7 +105,8 @@ using DialogScript = std::function<void(Dialog&)>;
 
 // Runs queued scripts on the modal dialogs that appear on the thread that constructed it.
 // One driver per thread at a time; not copyable.
-class DialogDriver {
+class DialogDriver
+{
 public:
     DialogDriver();
     ~DialogDriver();
@@ -119,15 +121,15 @@ public:
     // Whether unanswered dialogs and throwing scripts fail the running test (default true).
     void SetReportFailures(bool report) { m_reportFailures = report; }
 
-    bool Done() const { return m_queue.empty() && m_running == 0; }  // every script ran
+    bool Done() const { return m_queue.empty() && m_running == 0; } // every script ran
     int Seen() const { return m_seen; }
     int Unanswered() const { return m_unanswered; }
 
 private:
     struct Watch {
         HWND hwnd;
-        bool scripted;   // a script ran (or is running) for it
-        int stage;       // how far the forced closing has gone
+        bool scripted; // a script ran (or is running) for it
+        int stage;     // how far the forced closing has gone
     };
     static LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp);
     static void CALLBACK TimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
@@ -146,4 +148,4 @@ private:
     bool m_reportFailures = true;
 };
 
-}  // namespace qotest
+} // namespace qotest

@@ -8,20 +8,19 @@ namespace qotest {
 
 namespace {
 
-constexpr DWORD kSettleMs = 20;  // pumping after each event
+constexpr DWORD kSettleMs = 20; // pumping after each event
 
-void Send(INPUT& in)
-{
-    SendInput(1, &in, sizeof(INPUT));
-}
+void Send(INPUT& in) { SendInput(1, &in, sizeof(INPUT)); }
 
-}  // namespace
+} // namespace
 
 void BringToFront(HWND hwnd)
 {
     HWND top = GetAncestor(hwnd, GA_ROOT);
-    if (!top) top = hwnd;
-    if (!IsWindowVisible(top)) ShowWindow(top, SW_SHOW);
+    if (!top)
+        top = hwnd;
+    if (!IsWindowVisible(top))
+        ShowWindow(top, SW_SHOW);
     SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     SetForegroundWindow(top);
     SetActiveWindow(top);
@@ -39,7 +38,8 @@ void Focus(HWND hwnd)
 POINT ToScreen(HWND hwnd, int x, int y)
 {
     POINT pt = {x, y};
-    if (hwnd) ClientToScreen(hwnd, &pt);
+    if (hwnd)
+        ClientToScreen(hwnd, &pt);
     return pt;
 }
 
@@ -55,15 +55,18 @@ void InjectMove(POINT screen)
     in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     Send(in);
     POINT now;
-    if (GetCursorPos(&now) && (now.x != screen.x || now.y != screen.y)) SetCursorPos(screen.x, screen.y);
+    if (GetCursorPos(&now) && (now.x != screen.x || now.y != screen.y))
+        SetCursorPos(screen.x, screen.y);
 }
 
 void InjectButton(MouseButton button, bool down)
 {
     INPUT in = {};
     in.type = INPUT_MOUSE;
-    if (button == MouseButton::Right) in.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
-    else in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    if (button == MouseButton::Right)
+        in.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+    else
+        in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
     Send(in);
 }
 
@@ -74,12 +77,22 @@ void InjectKey(WORD vk, bool down)
     in.ki.wVk = vk;
     in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
     in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    switch (vk) {  // keys of the extended block
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
-    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE: case VK_APPS:
+    switch (vk) { // keys of the extended block
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_APPS:
         in.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
         break;
-    default: break;
+    default:
+        break;
     }
     Send(in);
 }
@@ -115,7 +128,8 @@ void RightClick(HWND hwnd, int x, int y) { Click(hwnd, x, y, MouseButton::Right)
 
 void Drag(HWND hwnd, POINT from, POINT to, MouseButton button, int steps)
 {
-    if (steps < 1) steps = 1;
+    if (steps < 1)
+        steps = 1;
     MoveMouse(hwnd, from.x, from.y);
     InjectButton(button, true);
     PumpFor(kSettleMs);
@@ -130,14 +144,20 @@ void Drag(HWND hwnd, POINT from, POINT to, MouseButton button, int steps)
 
 void KeyPress(WORD vk, unsigned modifiers)
 {
-    if (modifiers & kCtrl) InjectKey(VK_CONTROL, true);
-    if (modifiers & kAlt) InjectKey(VK_MENU, true);
-    if (modifiers & kShift) InjectKey(VK_SHIFT, true);
+    if (modifiers & kCtrl)
+        InjectKey(VK_CONTROL, true);
+    if (modifiers & kAlt)
+        InjectKey(VK_MENU, true);
+    if (modifiers & kShift)
+        InjectKey(VK_SHIFT, true);
     InjectKey(vk, true);
     InjectKey(vk, false);
-    if (modifiers & kShift) InjectKey(VK_SHIFT, false);
-    if (modifiers & kAlt) InjectKey(VK_MENU, false);
-    if (modifiers & kCtrl) InjectKey(VK_CONTROL, false);
+    if (modifiers & kShift)
+        InjectKey(VK_SHIFT, false);
+    if (modifiers & kAlt)
+        InjectKey(VK_MENU, false);
+    if (modifiers & kCtrl)
+        InjectKey(VK_CONTROL, false);
     PumpFor(kSettleMs);
 }
 
@@ -149,7 +169,7 @@ void TypeText(const std::string& text)
             continue;
         }
         SHORT scan = c < 0x80 ? VkKeyScanA(static_cast<char>(c)) : -1;
-        if (scan != -1 && !(HIBYTE(scan) & ~1)) {  // on the layout, at most with Shift
+        if (scan != -1 && !(HIBYTE(scan) & ~1)) { // on the layout, at most with Shift
             KeyPress(LOBYTE(scan), (HIBYTE(scan) & 1) ? kShift : 0);
             continue;
         }
@@ -167,4 +187,4 @@ void TypeText(const std::string& text)
     }
 }
 
-}  // namespace qotest
+} // namespace qotest

@@ -27,8 +27,8 @@ enum class MouseButton { Left, Right };
 
 enum : unsigned { kShift = 1, kCtrl = 2, kAlt = 4 };
 
-void BringToFront(HWND hwnd);  // shows, raises, activates its top-level window and lets it paint
-void Focus(HWND hwnd);         // activates its top-level window and gives `hwnd` the keyboard focus
+void BringToFront(HWND hwnd); // shows, raises, activates its top-level window and lets it paint
+void Focus(HWND hwnd);        // activates its top-level window and gives `hwnd` the keyboard focus
 
 POINT ToScreen(HWND hwnd, int x, int y);
 void MoveMouse(HWND hwnd, int x, int y);
@@ -49,4 +49,4 @@ void InjectMove(POINT screen);
 void InjectButton(MouseButton button, bool down);
 void InjectKey(WORD vk, bool down);
 
-}  // namespace qotest
+} // namespace qotest

@@ -25,11 +25,13 @@ BOOL CALLBACK FindMenuWindowProc(HWND hwnd, LPARAM lp)
     auto* f = reinterpret_cast<FindMenuWindow*>(lp);
     char cls[16] = "";
     GetClassNameA(hwnd, cls, sizeof cls);
-    if (lstrcmpA(cls, "#32768") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+    if (lstrcmpA(cls, "#32768") != 0 || !IsWindowVisible(hwnd))
+        return TRUE;
     HMENU m = reinterpret_cast<HMENU>(SendMessageA(hwnd, MN_GETHMENU, 0, 0));
     if (!f->menu || m == f->menu) {
         f->found = hwnd;
-        if (!f->menu) f->menu = m;
+        if (!f->menu)
+            f->menu = m;
         return FALSE;
     }
     return TRUE;
@@ -40,7 +42,8 @@ HWND MenuWindow(HMENU& menu)
 {
     FindMenuWindow f = {menu, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), FindMenuWindowProc, reinterpret_cast<LPARAM>(&f));
-    if (!f.found) EnumWindows(FindMenuWindowProc, reinterpret_cast<LPARAM>(&f));
+    if (!f.found)
+        EnumWindows(FindMenuWindowProc, reinterpret_cast<LPARAM>(&f));
     menu = f.menu;
     return f.found;
 }
@@ -50,9 +53,11 @@ std::string Label(const std::string& text)
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '\t') break;
+        if (c == '\t')
+            break;
         if (c == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
+            if (i + 1 < text.size() && text[i + 1] == '&')
+                out += '&', ++i;
             continue;
         }
         out += c;
@@ -60,7 +65,7 @@ std::string Label(const std::string& text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<MenuItem> Menu::Items() const
 {
@@ -70,7 +75,8 @@ std::vector<MenuItem> Menu::Items() const
         MENUITEMINFOA mii = {};
         mii.cbSize = sizeof mii;
         mii.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING;
-        if (!GetMenuItemInfoA(m_menu, pos, TRUE, &mii)) continue;
+        if (!GetMenuItemInfoA(m_menu, pos, TRUE, &mii))
+            continue;
         MenuItem item;
         item.position = pos;
         item.id = mii.wID;
@@ -97,7 +103,8 @@ std::vector<MenuItem> Menu::Items() const
 std::vector<std::string> Menu::Labels() const
 {
     std::vector<std::string> labels;
-    for (const MenuItem& item : Items()) labels.push_back(item.label);
+    for (const MenuItem& item : Items())
+        labels.push_back(item.label);
     return labels;
 }
 
@@ -119,7 +126,8 @@ bool Menu::ClickPosition(int position)
 bool Menu::Choose(UINT id)
 {
     for (const MenuItem& item : Items()) {
-        if (item.separator || item.submenu || item.id != id) continue;
+        if (item.separator || item.submenu || item.id != id)
+            continue;
         if (!item.enabled) {
             ADD_FAILURE() << "menu item \"" << item.label << "\" (" << id << ") is disabled";
             return false;
@@ -133,7 +141,8 @@ bool Menu::Choose(UINT id)
 bool Menu::ChooseLabel(const std::string& label)
 {
     for (const MenuItem& item : Items())
-        if (!item.separator && item.label == label) return Choose(item.id);
+        if (!item.separator && item.label == label)
+            return Choose(item.id);
     ADD_FAILURE() << "menu has no item \"" << label << "\"";
     return false;
 }
@@ -143,15 +152,18 @@ MenuDriver::MenuDriver()
     m_previous = t_menuDriver;
     t_menuDriver = this;
     m_hook = SetWindowsHookExA(WH_CALLWNDPROC, HookProc, nullptr, GetCurrentThreadId());
-    if (!m_hook) ADD_FAILURE() << "MenuDriver: SetWindowsHookEx failed, error " << GetLastError();
+    if (!m_hook)
+        ADD_FAILURE() << "MenuDriver: SetWindowsHookEx failed, error " << GetLastError();
 }
 
 MenuDriver::~MenuDriver()
 {
-    if (m_hook) UnhookWindowsHookEx(m_hook);
+    if (m_hook)
+        UnhookWindowsHookEx(m_hook);
     if (m_reportFailures && !m_queue.empty())
         ADD_FAILURE() << m_queue.size() << " menu script(s) never ran: the menus did not appear";
-    if (m_timer) KillTimer(nullptr, m_timer);
+    if (m_timer)
+        KillTimer(nullptr, m_timer);
     t_menuDriver = m_previous;
 }
 
@@ -163,12 +175,18 @@ LRESULT CALLBACK MenuDriver::HookProc(int code, WPARAM wp, LPARAM lp)
     if (self && code == HC_ACTION) {
         const CWPSTRUCT* cwp = reinterpret_cast<const CWPSTRUCT*>(lp);
         switch (cwp->message) {
-        case WM_ENTERMENULOOP: self->OnMenuStart(nullptr); break;
-        case WM_INITMENUPOPUP:
-            if (!HIWORD(cwp->lParam)) self->OnMenuStart(reinterpret_cast<HMENU>(cwp->wParam));
+        case WM_ENTERMENULOOP:
+            self->OnMenuStart(nullptr);
             break;
-        case WM_EXITMENULOOP: self->OnMenuEnd(); break;
-        default: break;
+        case WM_INITMENUPOPUP:
+            if (!HIWORD(cwp->lParam))
+                self->OnMenuStart(reinterpret_cast<HMENU>(cwp->wParam));
+            break;
+        case WM_EXITMENULOOP:
+            self->OnMenuEnd();
+            break;
+        default:
+            break;
         }
     }
     return CallNextHookEx(nullptr, code, wp, lp);
@@ -176,7 +194,8 @@ LRESULT CALLBACK MenuDriver::HookProc(int code, WPARAM wp, LPARAM lp)
 
 void MenuDriver::StartTimer(UINT ms, bool script)
 {
-    if (m_timer) KillTimer(nullptr, m_timer);
+    if (m_timer)
+        KillTimer(nullptr, m_timer);
     m_timer = SetTimer(nullptr, 0, ms, TimerProc);
     m_timerIsScript = script;
 }
@@ -187,8 +206,10 @@ void MenuDriver::OnMenuStart(HMENU menu)
         m_inLoop = true;
         m_loopSeen = false;
     }
-    if (menu && !m_menu) m_menu = menu;  // the first popup of the loop is the one to answer
-    if (m_loopSeen) return;
+    if (menu && !m_menu)
+        m_menu = menu; // the first popup of the loop is the one to answer
+    if (m_loopSeen)
+        return;
     m_loopSeen = true;
     ++m_seen;
     m_closeStage = 0;
@@ -210,17 +231,21 @@ void CALLBACK MenuDriver::TimerProc(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
     MenuDriver* self = t_menuDriver;
-    if (!self || id != self->m_timer) return;
+    if (!self || id != self->m_timer)
+        return;
     self->m_timer = 0;
-    if (!self->m_inLoop) return;
-    if (self->m_timerIsScript) self->RunScript();
-    else self->CheckClosed();
+    if (!self->m_inLoop)
+        return;
+    if (self->m_timerIsScript)
+        self->RunScript();
+    else
+        self->CheckClosed();
 }
 
 void MenuDriver::RunScript()
 {
     HMENU menu = m_menu;
-    if (!MenuWindow(menu)) {  // not on screen yet
+    if (!MenuWindow(menu)) { // not on screen yet
         StartTimer(m_delay, true);
         return;
     }
@@ -230,7 +255,8 @@ void MenuDriver::RunScript()
     Menu m(menu);
     detail::RunGuarded([&] { script(m); }, m_reportFailures, "menu script");
     m_running = false;
-    if (m_inLoop) StartTimer(m_timeout, false);
+    if (m_inLoop)
+        StartTimer(m_timeout, false);
 }
 
 void MenuDriver::CheckClosed()
@@ -245,4 +271,4 @@ void MenuDriver::CheckClosed()
     StartTimer(300, false);
 }
 
-}  // namespace qotest
+} // namespace qotest

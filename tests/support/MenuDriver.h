@@ -32,21 +32,22 @@ namespace qotest {
 struct MenuItem {
     int position = 0;
     UINT id = 0;
-    std::string text;   // as stored, with '&' and a '\t' accelerator part
-    std::string label;  // as read: without '&' markers and without the accelerator part
+    std::string text;  // as stored, with '&' and a '\t' accelerator part
+    std::string label; // as read: without '&' markers and without the accelerator part
     bool separator = false;
-    bool enabled = true;   // neither MFS_DISABLED nor MFS_GRAYED
-    bool grayed = false;   // MF_GRAYED
+    bool enabled = true; // neither MFS_DISABLED nor MFS_GRAYED
+    bool grayed = false; // MF_GRAYED
     HMENU submenu = nullptr;
 };
 
 // The popup menu handed to a script. Non-owning; valid while the script runs.
-class Menu {
+class Menu
+{
 public:
     explicit Menu(HMENU menu) : m_menu(menu) {}
 
     std::vector<MenuItem> Items() const;
-    std::vector<std::string> Labels() const;  // labels of all items, "" for separators
+    std::vector<std::string> Labels() const; // labels of all items, "" for separators
 
     // Clicks the item with the mouse; a test failure if missing, disabled or a separator.
     bool Choose(UINT id);
@@ -60,7 +61,8 @@ private:
 
 using MenuScript = std::function<void(Menu&)>;
 
-class MenuDriver {
+class MenuDriver
+{
 public:
     MenuDriver();
     ~MenuDriver();
@@ -90,8 +92,8 @@ private:
     UINT m_delay = 80, m_timeout = 3000;
     UINT_PTR m_timer = 0;
     bool m_timerIsScript = false;
-    bool m_inLoop = false;      // between WM_ENTERMENULOOP (or the first popup) and WM_EXITMENULOOP
-    bool m_loopSeen = false;    // this loop has been given its script already
+    bool m_inLoop = false;   // between WM_ENTERMENULOOP (or the first popup) and WM_EXITMENULOOP
+    bool m_loopSeen = false; // this loop has been given its script already
     bool m_loopScripted = false;
     bool m_running = false;
     bool m_reportFailures = true;
@@ -100,4 +102,4 @@ private:
     HMENU m_menu = nullptr;
 };
 
-}  // namespace qotest
+} // namespace qotest

@@ -39,30 +39,30 @@ inline void PumpApp(DWORD ms)
 // A real key press to the window with the focus (Ctrl held if `ctrl`), read by PumpApp.
 inline void PressKey(WORD vk, bool ctrl = false)
 {
-    if (ctrl) InjectKey(VK_CONTROL, true);
+    if (ctrl)
+        InjectKey(VK_CONTROL, true);
     InjectKey(vk, true);
     InjectKey(vk, false);
-    if (ctrl) InjectKey(VK_CONTROL, false);
+    if (ctrl)
+        InjectKey(VK_CONTROL, false);
     PumpApp(250);
 }
 
 // Creates `frame` as a visible top-level window at (20, 20) of the outer size given, with
 // an arrow cursor and the system colour `background` (COLOR_...) behind its children
 // (bring it to the front once they are there). The frame deletes itself with its window.
-inline bool CreateHostFrame(CFrameWnd* frame, const char* title, int width, int height,
-                            int background = COLOR_BTNFACE)
+inline bool CreateHostFrame(CFrameWnd* frame, const char* title, int width, int height, int background = COLOR_BTNFACE)
 {
-    const LPCTSTR cls =
-        AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), reinterpret_cast<HBRUSH>(background + 1));
-    return frame->CreateEx(0, cls, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, width, height, NULL, NULL) !=
-           FALSE;
+    const LPCTSTR cls = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), reinterpret_cast<HBRUSH>(background + 1));
+    return frame->CreateEx(0, cls, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, width, height, NULL, NULL) != FALSE;
 }
 
 // Destroys the frame's window if it is still there (which deletes the frame) and lets the
 // messages of the closing windows be handled.
 inline void DestroyHostFrame(CFrameWnd* frame)
 {
-    if (frame != NULL && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+    if (frame != NULL && ::IsWindow(frame->m_hWnd))
+        frame->DestroyWindow();
     PumpFor(50);
 }
 
@@ -103,7 +103,8 @@ inline void ShowChild(CWnd& child, int x = 0, int y = 0)
 
 // A fixture whose frame, made by SetUp, is the application's main window while the test runs,
 // as the host of a page is.
-class HostFrameTest : public ::testing::Test {
+class HostFrameTest : public ::testing::Test
+{
 protected:
     HostFrameTest(const char* title, int width, int height) : m_title(title), m_width(width), m_height(height) {}
     void SetUp() override
@@ -113,10 +114,10 @@ protected:
     }
     void TearDown() override
     {
-        AfxGetApp()->m_pMainWnd = NULL;  // else its end would end the program's loop
+        AfxGetApp()->m_pMainWnd = NULL; // else its end would end the program's loop
         DestroyHostFrame(m_pFrame);
     }
-    CFrameWnd* m_pFrame = new CFrameWnd;  // deletes itself with its window
+    CFrameWnd* m_pFrame = new CFrameWnd; // deletes itself with its window
 
 private:
     const char* m_title;
@@ -126,12 +127,12 @@ private:
 // Runs `action` with one script queued for each dialog it is to open, waits until every
 // script ran and a moment longer, and checks that no other dialog appeared and that none
 // had to be closed by force.
-inline void Answering(std::vector<DialogScript> scripts, const std::function<void()>& action,
-                      DWORD ms = 3000)
+inline void Answering(std::vector<DialogScript> scripts, const std::function<void()>& action, DWORD ms = 3000)
 {
     DialogDriver driver;
     const int expected = static_cast<int>(scripts.size());
-    for (DialogScript& script : scripts) driver.Expect(std::move(script));
+    for (DialogScript& script : scripts)
+        driver.Expect(std::move(script));
     action();
     EXPECT_TRUE(WaitFor([&] { return driver.Done(); }, ms)) << "a dialog did not appear";
     PumpApp(100);
@@ -177,7 +178,8 @@ inline int CountPixels(const Image& img, const RECT& rc, COLORREF colour)
 {
     int n = 0;
     for (int y = rc.top; y < rc.bottom; ++y)
-        for (int x = rc.left; x < rc.right; ++x) n += img.Pixel(x, y) == colour;
+        for (int x = rc.left; x < rc.right; ++x)
+            n += img.Pixel(x, y) == colour;
     return n;
 }
 inline int CountPixels(const Image& img, COLORREF colour)
@@ -197,4 +199,4 @@ inline CString ColumnTitle(const CListCtrl& list, int col)
     return buf;
 }
 
-}  // namespace qotest
+} // namespace qotest

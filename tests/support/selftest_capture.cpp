@@ -55,4 +55,4 @@ TEST(Capture, PictureShowsWhatTheWindowPainted)
     std::remove(path.c_str());
 }
 
-}  // namespace
+} // namespace

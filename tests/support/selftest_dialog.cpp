@@ -37,12 +37,17 @@ INT_PTR CALLBACK TestDlgProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp)
         rec->initDone = true;
         return TRUE;
     case WM_COMMAND: {
-        if (!rec || !rec->initDone) return FALSE;
+        if (!rec || !rec->initDone)
+            return FALSE;
         int id = LOWORD(wp), code = HIWORD(wp);
-        if (id == kEdit && code == EN_CHANGE) ++rec->enChange;
-        if (id == kCombo && code == CBN_SELCHANGE) ++rec->cbnSelChange;
-        if (id == kList && code == LBN_SELCHANGE) ++rec->lbnSelChange;
-        if (id == kCheck && code == BN_CLICKED) ++rec->checkClicks;
+        if (id == kEdit && code == EN_CHANGE)
+            ++rec->enChange;
+        if (id == kCombo && code == CBN_SELCHANGE)
+            ++rec->cbnSelChange;
+        if (id == kList && code == LBN_SELCHANGE)
+            ++rec->lbnSelChange;
+        if (id == kCheck && code == BN_CLICKED)
+            ++rec->checkClicks;
         if (id == kMore && code == BN_CLICKED)
             rec->innerResult = MessageBoxA(hDlg, "Wirklich mehr?", "Nachfrage", MB_OKCANCEL | MB_ICONWARNING);
         if (id == IDOK) {
@@ -52,7 +57,8 @@ INT_PTR CALLBACK TestDlgProc(HWND hDlg, UINT msg, WPARAM wp, LPARAM lp)
             rec->checked = IsDlgButtonChecked(hDlg, kCheck) == BST_CHECKED;
             EndDialog(hDlg, IDOK);
         }
-        if (id == IDCANCEL) EndDialog(hDlg, IDCANCEL);
+        if (id == IDCANCEL)
+            EndDialog(hDlg, IDCANCEL);
         return TRUE;
     }
     default:
@@ -92,15 +98,17 @@ TEST(DialogDriver, FillsADialogAsAUserWould)
     Record rec;
     DialogDriver driver;
     driver.Expect([&](Dialog& d) {
-        EXPECT_EQ("Eingabe pr\xFC" "fen", d.Title());
+        EXPECT_EQ("Eingabe pr\xFC"
+                  "fen",
+                  d.Title());
         EXPECT_EQ("alt", d.Text(kEdit));
         EXPECT_EQ((std::vector<std::string>{"Feld 1", "Feld 2", "Feld 3"}), d.ListItems(kList));
 
         EXPECT_TRUE(d.SetText(kEdit, "Kunden.txt"));
-        EXPECT_TRUE(d.Type(kEdit, "!"));  // the caret stands after the replaced text
+        EXPECT_TRUE(d.Type(kEdit, "!")); // the caret stands after the replaced text
         EXPECT_EQ(2, rec.enChange);
         EXPECT_TRUE(d.Check(kCheck));
-        EXPECT_TRUE(d.Check(kCheck, true));  // already checked: no click
+        EXPECT_TRUE(d.Check(kCheck, true)); // already checked: no click
         EXPECT_EQ(1, rec.checkClicks);
         EXPECT_TRUE(d.Select(kCombo, 2));
         EXPECT_TRUE(d.SelectText(kList, "Feld 2"));
@@ -134,7 +142,7 @@ TEST(DialogDriver, NextScriptAnswersANestedBox)
 {
     Record rec;
     DialogDriver driver;
-    driver.SetTimeout(500);  // the outer dialog waits longer than this for the inner box
+    driver.SetTimeout(500); // the outer dialog waits longer than this for the inner box
     driver.Expect([&](Dialog& d) {
         d.Press(kMore);
         // The inner box opens while this script pumps, and the next script answers it.
@@ -144,7 +152,7 @@ TEST(DialogDriver, NextScriptAnswersANestedBox)
     });
     driver.Expect([&](Dialog& d) {
         EXPECT_EQ("Nachfrage", d.Title());
-        qotest::PumpFor(800);  // longer than the timeout: the disabled outer dialog must survive
+        qotest::PumpFor(800); // longer than the timeout: the disabled outer dialog must survive
         d.Press(IDCANCEL);
     });
     EXPECT_EQ(IDOK, RunTestDialog(rec));
@@ -189,4 +197,4 @@ TEST(DialogDriver, ScriptsThatNeverRanAreReported)
         "1 dialog script(s) never ran");
 }
 
-}  // namespace
+} // namespace

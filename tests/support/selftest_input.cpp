@@ -48,8 +48,10 @@ TEST(Input, DragPressesMovesAndReleases)
     int held = 0;
     bool between = false;
     for (const Event& e : win.events) {
-        if (e.msg == WM_LBUTTONDOWN || e.msg == WM_LBUTTONUP) between = e.msg == WM_LBUTTONDOWN;
-        if (between && e.msg == WM_MOUSEMOVE) held += (e.wp & MK_LBUTTON) != 0;
+        if (e.msg == WM_LBUTTONDOWN || e.msg == WM_LBUTTONUP)
+            between = e.msg == WM_LBUTTONDOWN;
+        if (between && e.msg == WM_MOUSEMOVE)
+            held += (e.wp & MK_LBUTTON) != 0;
     }
     EXPECT_GE(held, 4);
 }
@@ -62,9 +64,10 @@ TEST(Input, KeysGoToTheFocusWindow)
     qotest::TypeText("Ab1\xE4");
     qotest::KeyPress('C', qotest::kCtrl);
     std::vector<WPARAM> chars;
-    for (const Event& e : win.Of(WM_CHAR)) chars.push_back(e.wp);
+    for (const Event& e : win.Of(WM_CHAR))
+        chars.push_back(e.wp);
     // The window is an ANSI window: Windows-1252; Ctrl+C is the control character 3.
     EXPECT_EQ((std::vector<WPARAM>{'A', 'b', '1', 0xE4, 3}), chars);
 }
 
-}  // namespace
+} // namespace

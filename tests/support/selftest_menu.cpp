@@ -19,7 +19,9 @@ HMENU MakeMenu()
     HMENU sub = CreatePopupMenu();
     AppendMenuA(sub, MF_STRING, kDeep, "Tiefer");
     HMENU m = CreatePopupMenu();
-    AppendMenuA(m, MF_STRING, kOpen, "&\xD6" "ffnen\tStrg+O");
+    AppendMenuA(m, MF_STRING, kOpen,
+                "&\xD6"
+                "ffnen\tStrg+O");
     AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(m, MF_STRING | MF_GRAYED, kDelete, "L\xF6schen");
     AppendMenuA(m, MF_STRING, kMarked, "&Markiert");
@@ -43,12 +45,18 @@ TEST(MenuDriver, ReadsTheItemsAndChoosesOneByClicking)
         ASSERT_EQ(5u, items.size());
         EXPECT_TRUE(items[1].separator);
         EXPECT_TRUE(items[2].grayed);
-        EXPECT_EQ((std::vector<std::string>{"\xD6" "ffnen", "", "L\xF6schen", "Markiert", "Mehr"}), m.Labels());
+        EXPECT_EQ((std::vector<std::string>{"\xD6"
+                                            "ffnen",
+                                            "", "L\xF6schen", "Markiert", "Mehr"}),
+                  m.Labels());
         EXPECT_NONFATAL_FAILURE(m.Choose(kDelete), "disabled");
         m.Choose(kMarked);
     });
     // Without TPM_RETURNCMD the choice arrives as WM_COMMAND at the owner.
-    menus.Expect([&](Menu& m) { m.ChooseLabel("\xD6" "ffnen"); });
+    menus.Expect([&](Menu& m) {
+        m.ChooseLabel("\xD6"
+                      "ffnen");
+    });
     EXPECT_EQ(kMarked, Track(win.Hwnd(), menu));
     EXPECT_NE(0, Track(win.Hwnd(), menu, 0));
     qotest::PumpFor(50);
@@ -69,8 +77,8 @@ TEST(MenuDriver, ClosesAMenuNoScriptAnswers)
     menus.SetReportFailures(false);
     menus.SetTimeout(300);
     menus.Expect([](Menu&) {});
-    EXPECT_EQ(0, Track(win.Hwnd(), menu));  // left open by its script
-    EXPECT_EQ(0, Track(win.Hwnd(), menu));  // no script at all
+    EXPECT_EQ(0, Track(win.Hwnd(), menu)); // left open by its script
+    EXPECT_EQ(0, Track(win.Hwnd(), menu)); // no script at all
     EXPECT_EQ(2, menus.Unanswered());
     EXPECT_EQ(2, menus.Seen());
     DestroyMenu(menu);
@@ -86,4 +94,4 @@ TEST(MenuDriver, ScriptsThatNeverRanAreReported)
         "1 menu script(s) never ran");
 }
 
-}  // namespace
+} // namespace

@@ -10,11 +10,12 @@ namespace selftest {
 
 struct Event {
     UINT msg;
-    int x, y;      // client coordinates for mouse messages, screen for WM_CONTEXTMENU
+    int x, y; // client coordinates for mouse messages, screen for WM_CONTEXTMENU
     WPARAM wp;
 };
 
-class RecordingWindow {
+class RecordingWindow
+{
 public:
     // A visible, front-most window of the given client size, filled with `background`.
     RecordingWindow(int cx, int cy, COLORREF background = RGB(255, 255, 255));
@@ -34,4 +35,4 @@ private:
     COLORREF m_background;
 };
 
-}  // namespace selftest
+} // namespace selftest

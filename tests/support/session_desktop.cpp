@@ -10,7 +10,7 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    ::GetDesktopWindow();  // connects this thread, and so the process, to the desktop
+    ::GetDesktopWindow(); // connects this thread, and so the process, to the desktop
     ::Sleep(INFINITE);
     return 0;
 }

@@ -33,12 +33,12 @@ bool SameParts(const std::vector<CFunctionManager::CCombiPart>& a, const std::ve
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].GetFunctionId() != b[i].GetFunctionId() || a[i].GetSeparator() != b[i].GetSeparator()
-            || a[i].GetAlwaysSeparate() != b[i].GetAlwaysSeparate())
+        if (a[i].GetFunctionId() != b[i].GetFunctionId() || a[i].GetSeparator() != b[i].GetSeparator() ||
+            a[i].GetAlwaysSeparate() != b[i].GetAlwaysSeparate())
             return false;
     return true;
 }
-}  // namespace
+} // namespace
 
 CColumnMapping::CColumnMapping()
     : m_handler(CMultiColumnHandler::composeOutput), m_pComposed(nullptr), m_pRecords(nullptr), m_nInputColumns(0),
@@ -112,7 +112,7 @@ void CColumnMapping::ReadConfig(const CQoConfigFile& config)
 
     m_functions = functions;
     if (hasComposition) {
-        m_handler = composition;   // the composed source follows the handler
+        m_handler = composition; // the composed source follows the handler
         m_handler.SetWriteOutputSource(m_pRecords);
     }
     m_bComposition = hasComposition;
@@ -352,7 +352,7 @@ void CColumnMapping::TakeComposition(const CMultiColumnHandler& edited, bool sam
         for (size_t i = 0; i < keep.size(); ++i) {
             const int index = m_handler.FindOuterColumn(ids[i]);
             if (index < 0)
-                continue;   // the column was deleted
+                continue; // the column was deleted
             CString name;
             m_view.GetSourceName(index, name, 0);
             renamed.push_back(std::make_pair(name, keep[i].second));

@@ -93,7 +93,7 @@ private:
 
     CFunctionManager m_functions;
     CMultiColumnHandler m_handler;
-    CQoOutputSource* m_pComposed;   // made by the handler, follows it
+    CQoOutputSource* m_pComposed; // made by the handler, follows it
     CColumnView m_view;
     COutputFilterSource* m_pRecords;
     int m_nInputColumns;

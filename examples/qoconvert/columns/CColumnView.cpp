@@ -6,9 +6,7 @@
 
 #include <algorithm>
 
-CColumnView::CColumnView(CQoOutputSource* composed) : m_pComposed(composed)
-{
-}
+CColumnView::CColumnView(CQoOutputSource* composed) : m_pComposed(composed) {}
 
 void CColumnView::Sync(const Selection& wanted)
 {
@@ -65,7 +63,4 @@ int CColumnView::NumSourceColumns()
     return std::max(0, std::min(m_pComposed->GetNumColumns(), qolimits::maxColumns));
 }
 
-long CColumnView::NumSourceRows()
-{
-    return m_pComposed != nullptr ? m_pComposed->GetNumRows() : 0;
-}
+long CColumnView::NumSourceRows() { return m_pComposed != nullptr ? m_pComposed->GetNumRows() : 0; }

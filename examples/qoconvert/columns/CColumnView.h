@@ -24,7 +24,11 @@ public:
 
     explicit CColumnView(CQoOutputSource* composed = nullptr);
 
-    void SetComposed(CQoOutputSource* composed) { m_pComposed = composed; ThawView(); }
+    void SetComposed(CQoOutputSource* composed)
+    {
+        m_pComposed = composed;
+        ThawView();
+    }
     // The entry list anew over the composed columns; `wanted` says the
     // order and ticks of the columns it names (see above).
     void Sync(const Selection& wanted);
@@ -39,5 +43,5 @@ protected:
     void ReadName(int column, CQoString& name) override;
 
 private:
-    CQoOutputSource* m_pComposed;   // not owned
+    CQoOutputSource* m_pComposed; // not owned
 };

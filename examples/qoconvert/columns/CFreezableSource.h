@@ -16,7 +16,11 @@ class CFreezableSource : public COutputFilterSource
 {
 public:
     void FreezeView();
-    void ThawView() { m_frozen.clear(); m_bFrozen = false; }
+    void ThawView()
+    {
+        m_frozen.clear();
+        m_bFrozen = false;
+    }
 
     void GetValue(long row, int col, CQoString& value) override;
     using COutputFilterSource::GetValue;
@@ -29,6 +33,6 @@ protected:
     virtual void ReadName(int column, CQoString& name) = 0;
 
 private:
-    std::vector<int> m_frozen;   // the inner column of each written column
+    std::vector<int> m_frozen; // the inner column of each written column
     bool m_bFrozen = false;
 };

@@ -2,9 +2,7 @@
 
 #include <CQoString.h>
 
-CInputRecords::CInputRecords(CQoInputFilter* filter) : m_pFilter(filter), m_lRow(-1)
-{
-}
+CInputRecords::CInputRecords(CQoInputFilter* filter) : m_pFilter(filter), m_lRow(-1) {}
 
 void CInputRecords::SetInputFilter(CQoInputFilter* filter)
 {
@@ -20,7 +18,7 @@ bool CInputRecords::MoveTo(long row)
         return false;
     if (row == m_lRow)
         return true;
-    bool found = (row == 0) ? m_pFilter->FirstRow()
+    bool found = (row == 0)                           ? m_pFilter->FirstRow()
                  : (row == m_lRow + 1 && m_lRow >= 0) ? m_pFilter->NextRow()
                                                       : m_pFilter->AbsoluteRow(row);
     m_lRow = found ? row : -1;
@@ -39,12 +37,6 @@ void CInputRecords::ReadName(int column, CQoString& name)
         m_pFilter->ColName(column, name);
 }
 
-int CInputRecords::NumSourceColumns()
-{
-    return m_pFilter != nullptr ? m_pFilter->NumCols() : 0;
-}
+int CInputRecords::NumSourceColumns() { return m_pFilter != nullptr ? m_pFilter->NumCols() : 0; }
 
-long CInputRecords::NumSourceRows()
-{
-    return m_pFilter != nullptr ? m_pFilter->NumRows() : 0;
-}
+long CInputRecords::NumSourceRows() { return m_pFilter != nullptr ? m_pFilter->NumRows() : 0; }

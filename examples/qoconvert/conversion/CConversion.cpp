@@ -14,9 +14,7 @@
 
 #include <memory>
 
-CConversion::CConversion() : m_pProgress(nullptr)
-{
-}
+CConversion::CConversion() : m_pProgress(nullptr) {}
 
 void CConversion::ReadConfig(CQoConfigFile& config)
 {
@@ -77,7 +75,7 @@ long CConversion::Run()
 {
     const bool filters = m_input.IsConfigured() || m_output.IsConfigured();
     return m_input.IsDatabase() || m_output.IsDatabase() || filters || m_columns.IsDefined() ? RunRecords()
-                                                                                            : RunLines();
+                                                                                             : RunLines();
 }
 
 namespace {
@@ -88,7 +86,7 @@ void FinishOutput(CQoOutputFilter& output)
     if (CQoOutputFilterODBC* odbc = dynamic_cast<CQoOutputFilterODBC*>(&output))
         odbc->ReleaseDB();
     else
-        output.ReleaseFile();   // a table of a file database, or a file: closing stores what is queued
+        output.ReleaseFile(); // a table of a file database, or a file: closing stores what is queued
 }
 
 // Values cut to their field's length, so that a run says what it did not
@@ -100,11 +98,9 @@ class CCutValues
 {
 public:
     explicit CCutValues(CQoOutputFilter& output)
-        : m_pTable(dynamic_cast<CQoOutputFilterDao*>(&output)),
-          m_pDbase(dynamic_cast<CQoOutputFilterDbase*>(&output)),
+        : m_pTable(dynamic_cast<CQoOutputFilterDao*>(&output)), m_pDbase(dynamic_cast<CQoOutputFilterDbase*>(&output)),
           m_pFixed(dynamic_cast<CQoOutputFilterTextFix*>(&output))
-    {
-    }
+    {}
     void Value(long record, long long position, int column, const CQoString& value)
     {
         if (m_pTable != nullptr && m_pTable->GetType(column) == CQoOutputFilterDB::dbtypeText &&
@@ -140,8 +136,9 @@ public:
 private:
     long long Counted() const
     {
-        return m_pDbase != nullptr ? m_pDbase->TruncatedValues()
-               : m_pFixed != nullptr ? m_pFixed->TruncatedValues() : 0;
+        return m_pDbase != nullptr   ? m_pDbase->TruncatedValues()
+               : m_pFixed != nullptr ? m_pFixed->TruncatedValues()
+                                     : 0;
     }
     void Count(long long values, long record, long long position, int column)
     {
@@ -166,7 +163,8 @@ private:
         bool cr = false;
         char buffer[65536];
         while (done < offset) {
-            const long long want = offset - done < (long long)sizeof(buffer) ? offset - done : (long long)sizeof(buffer);
+            const long long want =
+                offset - done < (long long)sizeof(buffer) ? offset - done : (long long)sizeof(buffer);
             const size_t got = file.Read(buffer, static_cast<size_t>(want), false);
             if (got == 0)
                 return -1;
@@ -198,7 +196,7 @@ void DiscardOutput(CQoOutputFilter& output)
     else if (CQoOutputFilterDao* dao = dynamic_cast<CQoOutputFilterDao*>(&output))
         dao->Discard();
 }
-}
+} // namespace
 
 bool CConversion::CheckSameDatabase() const
 {
@@ -213,11 +211,12 @@ bool CConversion::CheckSameDatabase() const
     if (m_input.Where() == CJobSide::inOdbcSource) {
         _theLog << "Eingabe und Ausgabe liegen in derselben Datenbankdatei; die Eingabe wird vorab ganz gelesen"
                 << CQoLog::endl;
-        return true;   // the driver reads the whole result at once
+        return true; // the driver reads the whole result at once
     }
     CQoString text;
     text.Format("Eingabe und Ausgabe liegen in derselben Datenbankdatei '%s'. Als Datei-Datenbank kann sie nicht "
-                "zugleich gelesen und geschrieben werden; lesen Sie die Eingabe \xFC" "ber ODBC "
+                "zugleich gelesen und geschrieben werden; lesen Sie die Eingabe \xFC"
+                "ber ODBC "
                 "(ODBC=Driver=SQLite3;Database=...).",
                 out.GetString());
     CQoException::Throw(text, nullptr);
@@ -233,7 +232,8 @@ void CConversion::RefuseEmpty(CQoInputFilter& input) const
         CQoException::Throw("Die Eingabe hat keine Spalten.", m_input.Location());
     CQoString message;
     if (text->Skip() > 0)
-        message.Format("Die Eingabedatei '%s' hat keine S\xE4tze: nach den %d Zeilen, die \xFC" "bersprungen werden, "
+        message.Format("Die Eingabedatei '%s' hat keine S\xE4tze: nach den %d Zeilen, die \xFC"
+                       "bersprungen werden, "
                        "folgt keine mehr.",
                        (const char*)m_input.Location(), text->Skip());
     else
@@ -335,7 +335,8 @@ std::string CConversion::OpenOutputBeside(CQoFile& file, int mode)
     const CQoString& target = m_output.Location();
     if (m_input.Where() == CJobSide::inFile && CQoFile::SameFile(m_input.Location(), target)) {
         CQoString text;
-        text.Format("Die Ausgabedatei '%s' ist die Eingabedatei '%s'; sie w\xFCrde \xFC" "berschrieben.",
+        text.Format("Die Ausgabedatei '%s' ist die Eingabedatei '%s'; sie w\xFCrde \xFC"
+                    "berschrieben.",
                     (const char*)target, (const char*)m_input.Location());
         CQoException::Throw(text, nullptr);
     }
@@ -373,15 +374,16 @@ long CConversion::RunLines()
         output.Close();
         CQoFile::Remove(temp.c_str());
         CQoString text;
-        text.Format("Die Eingabedatei '%s' kann nicht ge\xF6" "ffnet werden.", (const char*)source);
+        text.Format("Die Eingabedatei '%s' kann nicht ge\xF6"
+                    "ffnet werden.",
+                    (const char*)source);
         CQoException::Throw(text, nullptr);
     }
-
 
     long records = 0;
     try {
         CQoString line;
-        long firstUnmapped = 0;   // the line with the first character read as '?'
+        long firstUnmapped = 0; // the line with the first character read as '?'
         while (input.ReadString(line)) {
             if (firstUnmapped == 0 && input.FirstUnmapped() >= 0 && input.FirstUnmapped() < input.Tell())
                 firstUnmapped = records + 1;

@@ -38,8 +38,7 @@ public:
 };
 
 // Raised by CConversion::Run when its progress listener stopped the run.
-struct CConversionCancelled
-{
+struct CConversionCancelled {
 };
 
 class CConversion

@@ -22,8 +22,7 @@ const CJobSide::Kind kKinds[] = {
     {"Text mit Trennzeichen", CJobSide::inFile, 0, "Trennzeichen", kTextFiles, "Text"},
     {"Text mit fester Satzl\xE4nge", CJobSide::inFile, 1, "feste Satzl\xE4nge", kTextFiles, "Fest"},
     {"Text mit festen Spalten", CJobSide::inFile, 2, "feste Spalten", kTextFiles, "Spalten"},
-    {"dBase-Datei", CJobSide::inFile, 3, "dBase", "dBase-Dateien (*.dbf)|*.dbf|Alle Dateien (*.*)|*.*||",
-     "dBase"},
+    {"dBase-Datei", CJobSide::inFile, 3, "dBase", "dBase-Dateien (*.dbf)|*.dbf|Alle Dateien (*.*)|*.*||", "dBase"},
     {"Datenbankdatei (Access, Excel)", CJobSide::inDatabaseFile, -1, "",
      "Datenbanken (*.mdb;*.accdb;*.xlsx;*.xls)|*.mdb;*.accdb;*.xlsx;*.xls|Alle Dateien (*.*)|*.*||", "Datenbank"},
     {"ODBC-Datenquelle", CJobSide::inOdbcSource, -1, "", nullptr, "ODBC"},
@@ -47,7 +46,7 @@ public:
         m_excerpt.TrimNewline();
         int answer = CQoInputFilterTextVar::ReportWrongInput(data, nextPos);
         if (answer == CQoInterActive::repairNoHandler && m_defects.skip)
-            answer = CQoInterActive::repairSkip;   // the presumed next record follows
+            answer = CQoInterActive::repairSkip; // the presumed next record follows
         if (answer == CQoInterActive::repairSkip)
             ++m_defects.skipped;
         m_answer = answer;
@@ -63,13 +62,23 @@ public:
         m_bPending = false;
         const char* what;
         switch (m_answer) {
-        case CQoInterActive::repairSkip:     what = "\xFC" "bersprungen"; break;
-        case CQoInterActive::repairTakeOver: what = "korrigiert \xFC" "bernommen"; break;
-        case CQoInterActive::repairStop:     what = "Einlesen abgebrochen"; break;
-        default:                             what = "nicht lesbar, Konvertierung beendet"; break;
+        case CQoInterActive::repairSkip:
+            what = "\xFC"
+                   "bersprungen";
+            break;
+        case CQoInterActive::repairTakeOver:
+            what = "korrigiert \xFC"
+                   "bernommen";
+            break;
+        case CQoInterActive::repairStop:
+            what = "Einlesen abgebrochen";
+            break;
+        default:
+            what = "nicht lesbar, Konvertierung beendet";
+            break;
         }
-        _theLog << "Fehlerhafter Satz " << what << ": " << LastWrongInput().GetString() << ", Anfang: "
-                << m_excerpt.GetString() << CQoLog::endl;
+        _theLog << "Fehlerhafter Satz " << what << ": " << LastWrongInput().GetString()
+                << ", Anfang: " << m_excerpt.GetString() << CQoLog::endl;
     }
 
 private:
@@ -79,11 +88,9 @@ private:
     int m_answer;
     bool m_bPending;
 };
-}
+} // namespace
 
-CJobInput::CJobInput() : CJobSide("Eingabe", "Eingabefilter")
-{
-}
+CJobInput::CJobInput() : CJobSide("Eingabe", "Eingabefilter") {}
 
 const CJobSide::Kind* CJobInput::Kinds(int& count) const
 {
@@ -182,7 +189,7 @@ std::unique_ptr<CQoInputFilter> CJobInput::NewFilter(CConversionDefects* defects
     }
     filter->CharSet(FileMode(charset));
     if (Settings().HasSection(m_filterSection)) {
-        CQoConfigFile settings(Settings());   // the filters read from a file they may change
+        CQoConfigFile settings(Settings()); // the filters read from a file they may change
         filter->ReadConfig(settings, m_filterSection);
     }
     return filter;
@@ -218,7 +225,7 @@ void CJobInput::Open(CQoInputFilter& filter, const CQoString& folder, bool whole
             break;
         if (type == CQoInputFilterDB::tableTable) {
             odbc.InitTable(SqlName(name, odbc.GetDatabase().GetIdentifierQuote(), "Die Eingabetabelle"), type, false);
-            odbc.SetTableName(name);   // the project keeps the name as the user wrote it
+            odbc.SetTableName(name); // the project keeps the name as the user wrote it
         } else {
             odbc.InitTable(name, type, false);
         }
@@ -253,9 +260,15 @@ bool CJobInput::GuessSettings(const CQoString& folder)
     text.SetFirstRowHasNames(guess.FirstRowHasNames());
     text.Skip(guess.SkipLines());
     switch (guess.CharSet()) {
-    case CQoFile::utf8:  charset = charsetUtf8; break;
-    case CQoFile::utf16: charset = charsetUtf16; break;
-    default:             charset = charsetAnsi; break;
+    case CQoFile::utf8:
+        charset = charsetUtf8;
+        break;
+    case CQoFile::utf16:
+        charset = charsetUtf16;
+        break;
+    default:
+        charset = charsetAnsi;
+        break;
     }
     text.CharSet(FileMode(charset));
     TakeSettings(text);

@@ -76,5 +76,5 @@ public:
     // The table's name without Access's brackets.
     static CQoString AccessName(const CQoString& name);
 
-    CQoString sql;   // a database input's statement instead of its table
+    CQoString sql; // a database input's statement instead of its table
 };

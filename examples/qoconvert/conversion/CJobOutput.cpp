@@ -21,8 +21,7 @@ const char kTextFiles[] = "Textdateien (*.txt;*.csv)|*.txt;*.csv|Alle Dateien (*
 const CJobSide::Kind kKinds[] = {
     {"Text mit Trennzeichen", CJobSide::inFile, 0, "Trennzeichen", kTextFiles, "Text"},
     {"Text mit fester L\xE4nge", CJobSide::inFile, 1, "feste L\xE4nge", kTextFiles, "Fest"},
-    {"dBase-Datei", CJobSide::inFile, 2, "dBase", "dBase-Dateien (*.dbf)|*.dbf|Alle Dateien (*.*)|*.*||",
-     "dBase"},
+    {"dBase-Datei", CJobSide::inFile, 2, "dBase", "dBase-Dateien (*.dbf)|*.dbf|Alle Dateien (*.*)|*.*||", "dBase"},
     {"Datenbankdatei (Access)", CJobSide::inDatabaseFile, -1, "",
      "Datenbanken (*.mdb;*.accdb)|*.mdb;*.accdb|Alle Dateien (*.*)|*.*||", "Datenbank"},
     {"ODBC-Datenquelle", CJobSide::inOdbcSource, -1, "", nullptr, "ODBC"},
@@ -78,11 +77,9 @@ public:
         CQoOutputFilterDbase::Value(col, value);
     }
 };
-}
+} // namespace
 
-CJobOutput::CJobOutput() : CJobSide("Ausgabe", "Ausgabefilter")
-{
-}
+CJobOutput::CJobOutput() : CJobSide("Ausgabe", "Ausgabefilter") {}
 
 const CJobSide::Kind* CJobOutput::Kinds(int& count) const
 {
@@ -98,7 +95,7 @@ void CJobOutput::Check() const
 
 std::unique_ptr<CQoOutputFilter> CJobOutput::NewFilter() const
 {
-    CQoConfigFile settings(Settings());   // the filters read from a file they may change
+    CQoConfigFile settings(Settings()); // the filters read from a file they may change
     const bool stored = settings.HasSection(m_filterSection);
     std::unique_ptr<CQoOutputFilter> filter;
     switch (KindIndex()) {
@@ -162,8 +159,8 @@ void CJobOutput::FitColumns(CQoOutputFilter& filter, CQoOutputSource& source, bo
         CQoString value;
         for (int c = 0; c < columns; ++c) {
             source.GetColumnName(c, name);
-            auto same = std::find_if(before.begin(), before.end(),
-                                     [&](const CDbaseField& f) { return f.Name() == name; });
+            auto same =
+                std::find_if(before.begin(), before.end(), [&](const CDbaseField& f) { return f.Name() == name; });
             if (same != before.end()) {
                 fields.Add(*same);
                 continue;

@@ -13,8 +13,7 @@
 CJobSide::CJobSide(const char* section, const char* filterSection)
     : charset(charsetAnsi), m_section(section), m_filterSection(filterSection), m_nKind(0), m_nFormat(0),
       m_bConfigured(false)
-{
-}
+{}
 
 const CJobSide::Kind& CJobSide::GetKind() const
 {
@@ -74,7 +73,7 @@ void Store(CQoConfigFile& config, const char* section, const char* key, const CQ
     else
         config.SetValue(section, key, value);
 }
-}
+} // namespace
 
 void CJobSide::Read(const CQoConfigFile& config)
 {
@@ -200,8 +199,8 @@ void CJobSide::WriteSettings(CQoConfigFile& config) const
 
 CQoString CJobSide::InFolder(const CQoString& folder, const CQoString& file)
 {
-    bool absolute = (file.GetLength() >= 2 && file.GetAt(1) == ':')
-                    || (!file.IsEmpty() && (file.GetAt(0) == '\\' || file.GetAt(0) == '/'));
+    bool absolute = (file.GetLength() >= 2 && file.GetAt(1) == ':') ||
+                    (!file.IsEmpty() && (file.GetAt(0) == '\\' || file.GetAt(0) == '/'));
     return absolute || file.IsEmpty() || folder.IsEmpty() ? file : folder + "\\" + file;
 }
 
@@ -213,20 +212,28 @@ void CJobSide::PlaceInFolder(const CQoString& folder)
 CQoString CJobSide::SqliteFile() const
 {
     switch (Where()) {
-    case inOdbcSource:   return ConnectSqliteFile(m_location);
-    case inDatabaseFile: return m_location;   // a file database is written as an SQLite file
-    default:             return CQoString();
+    case inOdbcSource:
+        return ConnectSqliteFile(m_location);
+    case inDatabaseFile:
+        return m_location; // a file database is written as an SQLite file
+    default:
+        return CQoString();
     }
 }
 
 int CJobSide::FileMode(int charset)
 {
     switch (charset) {
-    case charsetAscii: return CQoFile::ascii;
-    case charsetMixed: return CQoFile::ansimix;
-    case charsetUtf8:  return CQoFile::utf8;
-    case charsetUtf16: return CQoFile::utf16;
-    default:           return CQoFile::ansi;
+    case charsetAscii:
+        return CQoFile::ascii;
+    case charsetMixed:
+        return CQoFile::ansimix;
+    case charsetUtf8:
+        return CQoFile::utf8;
+    case charsetUtf16:
+        return CQoFile::utf16;
+    default:
+        return CQoFile::ansi;
     }
 }
 
@@ -237,7 +244,7 @@ namespace {
     text.Format("%s '%s' kann nicht in SQL stehen: %s", what, name.GetString(), problem.GetString());
     CQoException::Throw(text, what);
 }
-}
+} // namespace
 
 CQoString CJobSide::SqlName(const CQoString& name, const CString& quote, const char* what)
 {
@@ -266,8 +273,9 @@ CQoString CJobSide::SqlName(const CQoString& name, const CString& quote, const c
 void CJobSide::RefuseClosedDatabase(const CQoString& file, const CQoString& why)
 {
     CQoString text;
-    text.Format("Die Datenbank '%s' ist nicht ge\xF6" "ffnet: %s", file.GetString(),
-                why.IsEmpty() ? "die Passworteingabe wurde abgebrochen" : why.GetString());
+    text.Format("Die Datenbank '%s' ist nicht ge\xF6"
+                "ffnet: %s",
+                file.GetString(), why.IsEmpty() ? "die Passworteingabe wurde abgebrochen" : why.GetString());
     CQoException::Throw(text, file);
 }
 

@@ -40,12 +40,12 @@ public:
 
     // One kind of a side, in the window's order.
     struct Kind {
-        const char* name;    // as the window lists it
+        const char* name; // as the window lists it
         Place place;
-        int format;          // a file's "Format" in the project (-1: not a file)
-        const char* brief;   // a file's format in an error message ("dBase")
-        const char* files;   // the file dialog's filter (none for an ODBC source)
-        const char* store;   // names the section of its settings while another kind is chosen
+        int format;        // a file's "Format" in the project (-1: not a file)
+        const char* brief; // a file's format in an error message ("dBase")
+        const char* files; // the file dialog's filter (none for an ODBC source)
+        const char* store; // names the section of its settings while another kind is chosen
     };
 
     virtual ~CJobSide() = default;
@@ -85,8 +85,8 @@ public:
     // The CQoFile mode of a character set.
     static int FileMode(int charset);
 
-    CQoString table;      // of a database; brackets of Access quote it
-    CQoString password;   // of a file database, kept as the user wrote it
+    CQoString table;    // of a database; brackets of Access quote it
+    CQoString password; // of a file database, kept as the user wrote it
     int charset;
 
 protected:

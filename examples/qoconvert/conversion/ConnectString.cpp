@@ -16,7 +16,7 @@ bool IsFileDriver(const CQoString& connect)
             return true;
     return false;
 }
-}
+} // namespace
 
 CQoString ConnectValue(const CQoString& connect, const char* key)
 {

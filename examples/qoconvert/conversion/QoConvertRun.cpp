@@ -186,7 +186,7 @@ public:
     bool StoppedByUser() const { return m_bStopped || Cancelled(); }
 
 private:
-    static const UINT kDialogCheck = 100;   // milliseconds
+    static const UINT kDialogCheck = 100; // milliseconds
 
     bool Cancelled() const { return m_hCancel != NULL && WaitForSingleObject(m_hCancel, 0) == WAIT_OBJECT_0; }
 
@@ -231,7 +231,7 @@ private:
             EnumThreadWindows(GetCurrentThreadId(), CloseDialog, 0);
     }
 
-    static CRepairWatch* s_pActive;   // one run at a time per module
+    static CRepairWatch* s_pActive; // one run at a time per module
     CQoInterActive::RepairRecordFunc m_savedRepair;
     CQoInterActive::CorrectRepairFunc m_savedCorrect;
     CQoInterActive::CorrectRepairFunc m_correct = NULL;
@@ -293,7 +293,9 @@ int Run(const RunArguments& args)
         cancel = OpenEventA(SYNCHRONIZE, FALSE, args.cancel);
         if (cancel == NULL) {
             CString text;
-            text.Format("Das Abbruch-Ereignis '%s' kann nicht ge\xF6" "ffnet werden.", (const char*)args.cancel);
+            text.Format("Das Abbruch-Ereignis '%s' kann nicht ge\xF6"
+                        "ffnet werden.",
+                        (const char*)args.cancel);
             Refuse(args, 2105, text);
             return qoConvertFailed;
         }
@@ -345,7 +347,7 @@ int Run(const RunArguments& args)
             result = qoConvertCancelled;
         } else {
             if (args.batch)
-                Refuse(args, kErrorConversion, e.Message());   // no window: console and log
+                Refuse(args, kErrorConversion, e.Message()); // no window: console and log
             else
                 CQoErrorDlg::ShowError(kErrorConversion, e.Message());
             result = qoConvertFailed;
@@ -355,7 +357,7 @@ int Run(const RunArguments& args)
         CloseHandle(cancel);
     return result;
 }
-}
+} // namespace
 
 extern "C" __declspec(dllexport) int QoMain(int argc, char** argv)
 {
@@ -369,7 +371,7 @@ extern "C" __declspec(dllexport) int QoMain(int argc, char** argv)
         return qoConvertUsage;
     }
     if (args.batch)
-        QoBatchMessageBoxSetMode(true);   // the family's one batch switch
+        QoBatchMessageBoxSetMode(true); // the family's one batch switch
     _theLog.Open(CJobSide::InFolder(args.folder, "qoconvert.log"));
     CQoErrorDlg::AddMessage(kErrorConversion, "Die Konvertierung ist fehlgeschlagen.");
     _theLog << "Konvertierung von " << (const char*)args.folder << (args.batch ? " (Batch)" : "") << CQoLog::endl;

@@ -34,24 +34,24 @@
 // The executer's own codes -1 (module not loaded) and -2 (no entry QoMain)
 // are never returned by the module.
 enum QoConvertResult {
-    qoConvertDone = 0,        // converted; every record written
-    qoConvertFailed = 1,      // not converted (project, files, a write error); the log
-                              // says why
-    qoConvertCancelled = 2,   // stopped by the user (the cancel event, or "Einlesen
-                              // abbrechen" in the repair dialog); output untouched
-    qoConvertSkipped = 3,     // converted, but defective records were left out
-                              // (each is named in the log)
-    qoConvertUsage = 4        // the arguments are not understood
+    qoConvertDone = 0,      // converted; every record written
+    qoConvertFailed = 1,    // not converted (project, files, a write error); the log
+                            // says why
+    qoConvertCancelled = 2, // stopped by the user (the cancel event, or "Einlesen
+                            // abbrechen" in the repair dialog); output untouched
+    qoConvertSkipped = 3,   // converted, but defective records were left out
+                            // (each is named in the log)
+    qoConvertUsage = 4      // the arguments are not understood
 };
 
 // WM_QOCONVERT_START: lParam the input's size in bytes (-1: not a file).
-#define WM_QOCONVERT_START    (WM_APP + 0x40)
+#define WM_QOCONVERT_START (WM_APP + 0x40)
 // WM_QOCONVERT_PROGRESS: wParam the records written so far, lParam the byte
 // offset of the input's current record (-1: not a file).
 #define WM_QOCONVERT_PROGRESS (WM_APP + 0x41)
 
 // WM_QOCONVERT_RESULT: posted once after a run that put its output in place;
 // wParam the records written, lParam the defective records left out.
-#define WM_QOCONVERT_RESULT   (WM_APP + 0x42)
+#define WM_QOCONVERT_RESULT (WM_APP + 0x42)
 
 extern "C" __declspec(dllexport) int QoMain(int argc, char** argv);

@@ -36,7 +36,7 @@ DWORD WINAPI RunModule(void* param)
     PostMessageA(job->window, kDone, (WPARAM)result, 0);
     return 0;
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

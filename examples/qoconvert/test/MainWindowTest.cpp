@@ -21,7 +21,7 @@
 #include "../window/QoConvertApp.h"
 #include "../window/resource.h"
 #include "ids_dboutput.h"
-#include "resource.h"   // the library's page ids
+#include "resource.h" // the library's page ids
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -59,10 +59,7 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A project folder of its own for each test, emptied first.
 std::string NewProject(const std::string& name)
@@ -163,7 +160,7 @@ void EnterFile(Dialog& window, int fieldId, const std::string& path)
     Pump(400);
 }
 
-qotest::DialogDriver* g_driver = nullptr;   // the driver of the open window
+qotest::DialogDriver* g_driver = nullptr; // the driver of the open window
 
 // After a run that converted, the window shows its summary: closed here.
 void ExpectSummary()
@@ -227,14 +224,14 @@ TEST(MainWindow, EachOutputKindKeepsItsSettingsInTheWindowAndInTheProject)
         EXPECT_EQ("Name|Text|20", dbaseCells.substr(0, dbaseCells.find(',')));
         EXPECT_NE(std::string::npos, dbaseCells.find("PLZ|numerisch"));
 
-        PickOutputKind(window, 1);   // fixed length
+        PickOutputKind(window, 1); // fixed length
         HWND fixed = PageWith(window.Hwnd(), IDC_OUTFIX_LIST);
         ASSERT_NE(HWND(NULL), fixed);
         SetColumn(fixed, IDC_OUTFIX_LIST, 1, 0, 0, IDC_OUTFIX_FIELDLEN, "7", IDC_OUTFIX_APPLY);
         const std::string fixedCells = Cells(fixed, IDC_OUTFIX_LIST, 3);
         EXPECT_NE(std::string::npos, fixedCells.find("Ort|30|7")) << fixedCells;
 
-        PickOutputKind(window, 2);   // dBase again: as the user left it
+        PickOutputKind(window, 2); // dBase again: as the user left it
         EXPECT_EQ(dbaseCells, Cells(PageWith(window.Hwnd(), IDC_OUTDBF_LIST), IDC_OUTDBF_LIST, 3));
         PickOutputKind(window, 1);
         EXPECT_EQ(fixedCells, Cells(PageWith(window.Hwnd(), IDC_OUTFIX_LIST), IDC_OUTFIX_LIST, 3));
@@ -274,8 +271,8 @@ DbaseFile ReadDbase(const std::string& path)
     const std::size_t count = u8(4) | u8(5) << 8 | u8(6) << 16 | std::size_t(u8(7)) << 24;
     const std::size_t header = u8(8) | u8(9) << 8, length = u8(10) | u8(11) << 8;
     for (std::size_t at = 32; at + 32 <= header && bytes[at] != '\x0D'; at += 32)
-        out.fields.push_back(std::string(bytes.c_str() + at) + ":" + bytes[at + 11] + "/" + std::to_string(u8(at + 16)) +
-                             "." + std::to_string(u8(at + 17)));
+        out.fields.push_back(std::string(bytes.c_str() + at) + ":" + bytes[at + 11] + "/" +
+                             std::to_string(u8(at + 16)) + "." + std::to_string(u8(at + 17)));
     for (std::size_t r = 0; r < count && header + (r + 1) * length <= bytes.size(); ++r)
         out.records.push_back(bytes.substr(header + r * length, length));
     return out;
@@ -360,7 +357,7 @@ TEST(MainWindow, APickedTextFileComesWithWhatItsFirstLinesTell)
 
     struct Case {
         std::string file;
-        const char* delimiter;   // as the page shows it
+        const char* delimiter; // as the page shows it
         const char* encloser;
         bool names;
         const char* charset;
@@ -411,10 +408,7 @@ std::string Place(const CRect& rect, int dx = 0, int dy = 0)
            "x" + std::to_string(rect.Height());
 }
 
-HWND Preview(HWND window)
-{
-    return GetDlgItem(PageWith(window, IDC_TEXTVAR_PREVIEW), IDC_TEXTVAR_PREVIEW);
-}
+HWND Preview(HWND window) { return GetDlgItem(PageWith(window, IDC_TEXTVAR_PREVIEW), IDC_TEXTVAR_PREVIEW); }
 
 TEST(MainWindow, GrowsWithItsFrameAndOpensAgainAtTheSizeTheUserGaveIt)
 {
@@ -586,8 +580,8 @@ TEST(MainWindow, EveryFieldAndButtonHasAKeyOfItsOwn)
 
         // Real keys: Alt and the letter reach the field of a label.
         qotest::BringToFront(window.Hwnd());
-        const std::pair<WORD, int> keys[] = {{'D', IDC_INPUT_FILE}, {'I', IDC_OUTPUT_FILE}, {'R', IDC_OUTPUT_FORMAT},
-                                             {'A', IDC_INPUT_KIND}};
+        const std::pair<WORD, int> keys[] = {
+            {'D', IDC_INPUT_FILE}, {'I', IDC_OUTPUT_FILE}, {'R', IDC_OUTPUT_FORMAT}, {'A', IDC_INPUT_KIND}};
         for (const auto& key : keys) {
             AltKey(key.first);
             HWND focus = GetFocus();
@@ -597,14 +591,13 @@ TEST(MainWindow, EveryFieldAndButtonHasAKeyOfItsOwn)
         // Alt+O converts.
         ExpectSummary();
         AltKey('O');
-        EXPECT_TRUE(WaitUntil([&] { return GetFileAttributesA((folder + "\\kunden.txt").c_str()) !=
-                                                 INVALID_FILE_ATTRIBUTES; },
-                                    30000));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return GetFileAttributesA((folder + "\\kunden.txt").c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000));
         EXPECT_TRUE(WaitUntil([&] { return window.IsEnabled(IDC_CONVERT); }, 30000));
     });
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -21,7 +21,7 @@
 namespace {
 
 // Ids of the library's dialogs that the program opens.
-const int kRepairIgnore = 4124;    // "Satz ignorieren"
+const int kRepairIgnore = 4124; // "Satz ignorieren"
 
 std::string BinDir()
 {
@@ -39,10 +39,7 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A fresh project folder under the test's working folder.
 std::string Project(const std::string& name, const std::string& ini)
@@ -76,7 +73,7 @@ struct Found {
     DWORD pid;
     HWND except;
     const char* title;
-    int control;   // a control it must have (0: any)
+    int control; // a control it must have (0: any)
     HWND hwnd;
 };
 
@@ -108,10 +105,7 @@ std::string TextOf(HWND control)
     return text;
 }
 
-std::string TextOf(HWND dialog, int id)
-{
-    return TextOf(GetDlgItem(dialog, id));
-}
+std::string TextOf(HWND dialog, int id) { return TextOf(GetDlgItem(dialog, id)); }
 
 // Every text a dialog shows, one control a line.
 std::string AllTexts(HWND dialog)
@@ -157,11 +151,13 @@ public:
     HWND Dialog(const char* title, HWND except, DWORD ms = 10000, int control = 0) const
     {
         Found f = {m_pid, except != NULL ? except : m_main, title, control, NULL};
-        qotest::WaitFor([&] {
-            f.hwnd = NULL;
-            EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&f));
-            return f.hwnd != NULL;
-        }, ms);
+        qotest::WaitFor(
+            [&] {
+                f.hwnd = NULL;
+                EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&f));
+                return f.hwnd != NULL;
+            },
+            ms);
         return f.hwnd;
     }
     std::string Status() const { return TextOf(m_main, IDC_STATUS); }
@@ -206,7 +202,8 @@ TEST(QoConvertWindow, SummaryNamesWhatTheRunDidAndRecordsByTheirPlaceInTheInput)
         "1199 S\xE4tze konvertiert nach\r\n" + folder + "\\kunden.fix\r\n",
         "Fehlerhafte S\xE4tze: 1 ausgelassen\r\n",
         // Named by place and line whatever was skipped before.
-        "Fehlerhafter Satz \xFC" "bersprungen: Satz 1100 (Zeile 1101): ",
+        "Fehlerhafter Satz \xFC"
+        "bersprungen: Satz 1100 (Zeile 1101): ",
         "1 Wert auf die L\xE4nge des Ausgabefeldes gek\xFCrzt, der erste in Satz 1150 (Zeile 1151)",
         "Ordner: " + folder + "\r\n",
         "Protokoll: " + folder + "\\qoconvert.log\r\n",
@@ -222,10 +219,13 @@ TEST(QoConvertWindow, SummaryNamesWhatTheRunDidAndRecordsByTheirPlaceInTheInput)
 
     // The run's log in the same place, and back.
     dialog.Press(IDC_SUMMARY_LOG);
-    EXPECT_TRUE(qotest::WaitFor([&] { return TextOf(summary, IDC_SUMMARY_TEXT).find("Konvertierung von ") == 0; }, 3000))
+    EXPECT_TRUE(
+        qotest::WaitFor([&] { return TextOf(summary, IDC_SUMMARY_TEXT).find("Konvertierung von ") == 0; }, 3000))
         << TextOf(summary, IDC_SUMMARY_TEXT);
     EXPECT_NE(std::string::npos, TextOf(summary, IDC_SUMMARY_TEXT).find("Konvertierung beendet mit 3"));
-    EXPECT_EQ("\xDC" "bersicht", TextOf(summary, IDC_SUMMARY_LOG));
+    EXPECT_EQ("\xDC"
+              "bersicht",
+              TextOf(summary, IDC_SUMMARY_LOG));
     dialog.Press(IDC_SUMMARY_LOG);
     EXPECT_TRUE(qotest::WaitFor([&] { return TextOf(summary, IDC_SUMMARY_TEXT) == text; }, 3000));
     // The folder opens in the desktop's file manager, a program of its own.
@@ -235,18 +235,23 @@ TEST(QoConvertWindow, SummaryNamesWhatTheRunDidAndRecordsByTheirPlaceInTheInput)
         std::string folder;
         HWND hwnd;
     } other = {GetProcessId(program.Process()), folder.substr(folder.rfind('\\') + 1), NULL};
-    EXPECT_TRUE(qotest::WaitFor([&] {
-        EnumWindows([](HWND hwnd, LPARAM param) -> BOOL {
-            Other* o = reinterpret_cast<Other*>(param);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hwnd, &pid);
-            if (pid != o->pid && pid != GetCurrentProcessId() && IsWindowVisible(hwnd)
-                && qotest::WindowText(hwnd).find(o->folder) != std::string::npos)
-                o->hwnd = hwnd;
-            return o->hwnd == NULL;
-        }, reinterpret_cast<LPARAM>(&other));
-        return other.hwnd != NULL;
-    }, 15000)) << "no window shows " << other.folder;
+    EXPECT_TRUE(qotest::WaitFor(
+        [&] {
+            EnumWindows(
+                [](HWND hwnd, LPARAM param) -> BOOL {
+                    Other* o = reinterpret_cast<Other*>(param);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(hwnd, &pid);
+                    if (pid != o->pid && pid != GetCurrentProcessId() && IsWindowVisible(hwnd) &&
+                        qotest::WindowText(hwnd).find(o->folder) != std::string::npos)
+                        o->hwnd = hwnd;
+                    return o->hwnd == NULL;
+                },
+                reinterpret_cast<LPARAM>(&other));
+            return other.hwnd != NULL;
+        },
+        15000))
+        << "no window shows " << other.folder;
     if (other.hwnd != NULL)
         PostMessageA(other.hwnd, WM_CLOSE, 0, 0);
     dialog.Press(IDOK);
@@ -266,15 +271,18 @@ TEST(QoConvertWindow, StopsAndRefusalsSayWhatHappened)
         enum { stopInDialog, abortInWindow, noDialog } how;
         int code;
         const char* status;
-        const char* error;   // the error dialog's text, if one is expected
+        const char* error; // the error dialog's text, if one is expected
     } const cases[] = {
-        {"stop", kFixedIni, Case::stopInDialog, qoConvertCancelled, "Abgebrochen; die Ausgabedatei ist unver\xE4ndert.", nullptr},
-        {"abort", kFixedIni, Case::abortInWindow, qoConvertCancelled, "Abgebrochen; die Ausgabedatei ist unver\xE4ndert.", nullptr},
+        {"stop", kFixedIni, Case::stopInDialog, qoConvertCancelled, "Abgebrochen; die Ausgabedatei ist unver\xE4ndert.",
+         nullptr},
+        {"abort", kFixedIni, Case::abortInWindow, qoConvertCancelled,
+         "Abgebrochen; die Ausgabedatei ist unver\xE4ndert.", nullptr},
         {"skip-past-end",
          "[Eingabe]\r\nDatei=kunden.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nskip=5000\r\nfirstrownames=1\r\n"
          "[Ausgabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n",
          Case::noDialog, qoConvertFailed, "Fehlgeschlagen.",
-         "hat keine S\xE4tze: nach den 5000 Zeilen, die \xFC" "bersprungen werden, folgt keine mehr."},
+         "hat keine S\xE4tze: nach den 5000 Zeilen, die \xFC"
+         "bersprungen werden, folgt keine mehr."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,9 +322,9 @@ TEST(QoConvertWindow, StopsAndRefusalsSayWhatHappened)
 // A batch run of the same projects: the exit codes a calling program sees.
 TEST(QoConvertWindow, BatchSkipPastTheEndFailsWithItsReason)
 {
-    const std::string folder = Project("batch-skip",
-                                       "[Eingabe]\r\nDatei=kunden.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nskip=5000\r\n"
-                                       "firstrownames=1\r\n[Ausgabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n");
+    const std::string folder =
+        Project("batch-skip", "[Eingabe]\r\nDatei=kunden.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nskip=5000\r\n"
+                              "firstrownames=1\r\n[Ausgabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n");
     WriteFile(folder + "\\kunden.txt", kCustomers);
     std::string line = "\"" + BinDir() + "\\qoconvert.exe\" /batch \"" + folder + "\"";
     STARTUPINFOA si = {};
@@ -338,7 +346,8 @@ TEST(QoConvertWindow, BatchSkipPastTheEndFailsWithItsReason)
 // typed one stays.
 TEST(QoConvertWindow, OutputNameFollowsTheKindUnlessTyped)
 {
-    const std::string folder = Project("kind", "[Eingabe]\r\nDatei=debian.csv\r\n[Ausgabe]\r\nDatei=debian.dbf\r\nFormat=2\r\n");
+    const std::string folder =
+        Project("kind", "[Eingabe]\r\nDatei=debian.csv\r\n[Ausgabe]\r\nDatei=debian.dbf\r\nFormat=2\r\n");
     WriteFile(folder + "\\debian.csv", "version;codename\r\n1.1;Buzz\r\n");
     Program program(folder);
     ASSERT_NE(nullptr, program.Main());
@@ -417,4 +426,4 @@ TEST(QoConvertWindow, BadInputIsSaidOnceAndTypingGoesOn)
     }
 }
 
-}  // namespace
+} // namespace

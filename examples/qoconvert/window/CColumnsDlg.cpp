@@ -12,8 +12,7 @@ END_MESSAGE_MAP()
 
 CColumnsDlg::CColumnsDlg(CColumnMapping& columns, COutputFilterSource& records, CWnd* pParent)
     : CDialog(IDD, pParent), m_columns(columns), m_records(records)
-{
-}
+{}
 
 CColumnsDlg::~CColumnsDlg() = default;
 

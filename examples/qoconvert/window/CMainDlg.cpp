@@ -97,18 +97,20 @@ void FillKinds(CComboBox* combo, const CJobSide& side)
 const char* LocationLabel(const CJobSide& side, bool output)
 {
     switch (side.Where()) {
-    case CJobSide::inOdbcSource:   return output ? "Verbindun&g:" : "&Verbindung:";
-    case CJobSide::inDatabaseFile: return output ? "Datenban&k:" : "&Datenbank:";
-    default:                       return output ? "Date&i:" : "&Datei:";
+    case CJobSide::inOdbcSource:
+        return output ? "Verbindun&g:" : "&Verbindung:";
+    case CJobSide::inDatabaseFile:
+        return output ? "Datenban&k:" : "&Datenbank:";
+    default:
+        return output ? "Date&i:" : "&Datei:";
     }
 }
-}
+} // namespace
 
 CMainDlg::CMainDlg(CWnd* pParent)
-    : CDialog(IDD, pParent), m_hCancel(NULL), m_llInputSize(-1), m_bCloseWhenDone(false),
-      m_bRebuilding(false), m_preview(CColoredInputFilterListCtrl::kMaxRows)
-{
-}
+    : CDialog(IDD, pParent), m_hCancel(NULL), m_llInputSize(-1), m_bCloseWhenDone(false), m_bRebuilding(false),
+      m_preview(CColoredInputFilterListCtrl::kMaxRows)
+{}
 
 CMainDlg::~CMainDlg() = default;
 
@@ -139,7 +141,7 @@ void CMainDlg::LoadProject()
             try {
                 m_job.ReadConfig(config);
             } catch (const CQoException& e) {
-                problem = e.Message();   // the user picks a valid set below
+                problem = e.Message(); // the user picks a valid set below
             }
         }
     }
@@ -204,10 +206,7 @@ void CMainDlg::OnOK()
     // Enter outside the pages converts nothing by accident.
 }
 
-void CMainDlg::Status(const CString& text)
-{
-    SetDlgItemText(IDC_STATUS, text);
-}
+void CMainDlg::Status(const CString& text) { SetDlgItemText(IDC_STATUS, text); }
 
 CString CMainDlg::NotText(const CJobInput& input, CQoInputFilter& filter)
 {
@@ -215,14 +214,14 @@ CString CMainDlg::NotText(const CJobInput& input, CQoInputFilter& filter)
     // and each would be a message of its own; the text pages refuse such a
     // file when they apply it. A NUL near the start is no text in any of the
     // program's character sets but UTF-16.
-    if (input.Where() != CJobSide::inFile || input.GetKind().format > 2 || input.Location().IsEmpty()
-        || filter.CharSet() == CQoFile::utf16)
+    if (input.Where() != CJobSide::inFile || input.GetKind().format > 2 || input.Location().IsEmpty() ||
+        filter.CharSet() == CQoFile::utf16)
         return CString();
     const CString file = (const char*)CJobSide::InFolder(theApp.m_projectFolder, input.Location());
     HANDLE handle = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (handle == INVALID_HANDLE_VALUE)
-        return CString();   // opening says why
+        return CString(); // opening says why
     unsigned char head[4096];
     DWORD got = 0;
     const BOOL read = ReadFile(handle, head, sizeof head, &got, NULL);
@@ -301,7 +300,7 @@ COutputFilterConfig* NewOutputPage(CQoOutputFilter& filter, int notifierId, CWnd
         return new COutputFilterConfigTextFix(notifierId, parent);
     return new COutputFilterConfigTextVar(notifierId, parent);
 }
-}
+} // namespace
 
 void CMainDlg::MakeOutputPage()
 {
@@ -326,7 +325,7 @@ CRect ChildRect(CWnd* parent, CWnd* child)
     parent->ScreenToClient(&rect);
     return rect;
 }
-}
+} // namespace
 
 void CMainDlg::Arrange()
 {
@@ -374,7 +373,8 @@ void CMainDlg::Arrange()
         m_inputPage->ShowWindow(SW_SHOW);
     }
     if (m_outputPage && ::IsWindow(m_outputPage->m_hWnd)) {
-        m_outputPage->SetWindowPos(NULL, outMarker.left, outMarker.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_outputPage->SetWindowPos(NULL, outMarker.left, outMarker.top, 0, 0,
+                                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_outputPage->ShowWindow(SW_SHOW);
     }
 
@@ -396,9 +396,9 @@ void CMainDlg::Arrange()
     GetDlgItem(IDC_CONVERT)->SetWindowPos(NULL, x, top, 0, 0, place);
     x -= 2 * unit.right + bar.Width();
     GetDlgItem(IDC_PROGRESS)->SetWindowPos(NULL, x, top + (convert.Height() - bar.Height()) / 2, 0, 0, place);
-    GetDlgItem(IDC_STATUS)->SetWindowPos(NULL, status.left, top + (convert.Height() - status.Height()) / 2,
-                                         x - unit.right - status.left, status.Height(),
-                                         SWP_NOZORDER | SWP_NOACTIVATE);
+    GetDlgItem(IDC_STATUS)
+        ->SetWindowPos(NULL, status.left, top + (convert.Height() - status.Height()) / 2, x - unit.right - status.left,
+                       status.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 
     CRect window, client;
     GetWindowRect(&window);
@@ -505,8 +505,9 @@ void CMainDlg::OnInputPlaceChanged()
     CString file, table;
     GetDlgItemText(IDC_INPUT_FILE, file);
     GetDlgItemText(IDC_INPUT_TABLE, table);
-    if (file == (const char*)input.Location()
-        && (input.Where() != CJobSide::inOdbcSource || table == (const char*)(input.sql.IsEmpty() ? input.table : input.sql)))
+    if (file == (const char*)input.Location() &&
+        (input.Where() != CJobSide::inOdbcSource ||
+         table == (const char*)(input.sql.IsEmpty() ? input.table : input.sql)))
         return;
     // The settings made on the page so far stay for the new file; then the
     // new place may forget the old one's table, and a new text file gets
@@ -534,10 +535,7 @@ void CMainDlg::OnInputKindChanged()
     MakeInputPage();
 }
 
-void CMainDlg::OnOutputFileChanged()
-{
-    UpdateData(TRUE);
-}
+void CMainDlg::OnOutputFileChanged() { UpdateData(TRUE); }
 
 void CMainDlg::OnFormatChanged()
 {
@@ -625,8 +623,8 @@ void CMainDlg::OnConvert()
 
 void CMainDlg::EnableForRun(bool running)
 {
-    const int controls[] = {IDC_PROJECT_BROWSE, IDC_INPUT_KIND, IDC_INPUT_FILE, IDC_INPUT_TABLE,
-                            IDC_OUTPUT_FORMAT, IDC_OUTPUT_FILE, IDC_COLUMNS, IDC_CONVERT};
+    const int controls[] = {IDC_PROJECT_BROWSE, IDC_INPUT_KIND,  IDC_INPUT_FILE, IDC_INPUT_TABLE,
+                            IDC_OUTPUT_FORMAT,  IDC_OUTPUT_FILE, IDC_COLUMNS,    IDC_CONVERT};
     for (int id : controls)
         GetDlgItem(id)->EnableWindow(!running);
     // Nothing to browse for an ODBC source.
@@ -669,7 +667,7 @@ LRESULT CMainDlg::OnRunStart(WPARAM, LPARAM lParam)
 LRESULT CMainDlg::OnRunProgress(WPARAM wParam, LPARAM lParam)
 {
     if (m_hCancel == NULL)
-        return 0;   // a late message of a run that is over
+        return 0; // a late message of a run that is over
     long long position = (long long)lParam;
     CString text;
     text.Format("Konvertierung l\xE4uft: %lu S\xE4tze", (unsigned long)wParam);
@@ -776,7 +774,7 @@ CString FirstExtension(const CJobSide::Kind& kind)
         patterns = patterns.Left(end);
     return patterns.Left(2) == "*." && patterns.Find('*', 1) < 0 ? patterns.Mid(1) : CString();
 }
-}
+} // namespace
 
 void CMainDlg::FollowOutputName(int previousKind)
 {

@@ -114,8 +114,8 @@ private:
     CWindowLayout m_layout;
     CWindowMemory m_memory;
 
-    HANDLE m_hCancel;            // the running conversion's cancel event, else NULL
-    long long m_llInputSize;     // of the running conversion's input; -1 unknown
+    HANDLE m_hCancel;        // the running conversion's cancel event, else NULL
+    long long m_llInputSize; // of the running conversion's input; -1 unknown
     bool m_bCloseWhenDone;
     // The module's result of the running conversion (WM_QOCONVERT_RESULT).
     bool m_bRunResult = false;
@@ -125,10 +125,10 @@ private:
     // What the window shows and edits (its fields exchange data with it).
     CConversion m_job;
     CString m_project;
-    bool m_bRebuilding;      // the pages' notifications are not followed
+    bool m_bRebuilding; // the pages' notifications are not followed
 
-    std::unique_ptr<CQoInputFilter> m_input;   // configured on the input page
-    CPreviewRecords m_preview;                 // its first rows, for the output side
+    std::unique_ptr<CQoInputFilter> m_input; // configured on the input page
+    CPreviewRecords m_preview;               // its first rows, for the output side
     std::unique_ptr<CQoOutputFilter> m_output;
     std::unique_ptr<CInputFilterConfig> m_inputPage;
     std::unique_ptr<COutputFilterConfig> m_outputPage;

@@ -23,7 +23,8 @@ HWND LargestList(CWnd* page)
         ::GetClassNameA(child, name, sizeof name);
         // The window itself may not be shown yet: the list's own style counts.
         const LONG style = ::GetWindowLongA(child, GWL_STYLE);
-        const bool list = lstrcmpiA(name, "SysListView32") == 0 || (lstrcmpiA(name, "Edit") == 0 && (style & ES_MULTILINE));
+        const bool list =
+            lstrcmpiA(name, "SysListView32") == 0 || (lstrcmpiA(name, "Edit") == 0 && (style & ES_MULTILINE));
         if (!list || !(style & WS_VISIBLE))
             continue;
         RECT rect;
@@ -67,7 +68,7 @@ void FollowPage(CWindowLayout& layout, CWnd* page, double moveX, double share)
             layout.Follow(child, right, below, 0, 0);
     }
 }
-}
+} // namespace
 
 void CMainDlg::CaptureLayout()
 {
@@ -167,7 +168,7 @@ void CMainDlg::OnDropFiles(HDROP drop)
     ::DragQueryPoint(drop, &at);
     ::DragFinish(drop);
     if (length == 0 || length >= sizeof path || m_hCancel != NULL)
-        return;   // nothing usable, or a run that the fields must not change under
+        return; // nothing usable, or a run that the fields must not change under
     const DWORD attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
@@ -215,7 +216,7 @@ void CMainDlg::OnRecentProjects()
     UINT id = 1;
     for (const CQoString& project : projects) {
         CString name = (const char*)project;
-        name.Replace("&", "&&");   // an ampersand of a folder's name is no mnemonic
+        name.Replace("&", "&&"); // an ampersand of a folder's name is no mnemonic
         CString text = name;
         // The first nine are reached by their digit.
         if (id <= 9)
@@ -230,6 +231,6 @@ void CMainDlg::OnRecentProjects()
                                          button.bottom, 0, m_hWnd, NULL);
     if (chosen == 0 || chosen > projects.size())
         return;
-    const CQoString folder = projects[chosen - 1];   // the list changes when it opens
+    const CQoString folder = projects[chosen - 1]; // the list changes when it opens
     OpenProjectFolder(folder);
 }

@@ -6,13 +6,9 @@
 
 COdbcInputPage::COdbcInputPage(CQoInputFilter* pFilter, int nNotifierId)
     : CInputFilterConfig(pFilter, nNotifierId, IDD, NULL), m_preview(1)
-{
-}
+{}
 
-int COdbcInputPage::Create(CWnd* pParent)
-{
-    return CDialog::Create(IDD, pParent);
-}
+int COdbcInputPage::Create(CWnd* pParent) { return CDialog::Create(IDD, pParent); }
 
 void COdbcInputPage::DoDataExchange(CDataExchange* pDX)
 {

@@ -24,11 +24,9 @@ std::string WithoutStamp(const std::string& line)
     const size_t mark = line.find(" > ");
     return mark == std::string::npos ? line : line.substr(mark + 3);
 }
-}
+} // namespace
 
-CSummaryDlg::CSummaryDlg(const Run& run, CWnd* pParent) : CDialog(IDD, pParent), m_run(run)
-{
-}
+CSummaryDlg::CSummaryDlg(const Run& run, CWnd* pParent) : CDialog(IDD, pParent), m_run(run) {}
 
 CString CSummaryDlg::LastRunLog(const char* logFile)
 {
@@ -92,7 +90,8 @@ CString CSummaryDlg::Summary(const Run& run, const CString& log)
         start = end + 2;
         const bool defect = line.compare(0, 18, "Fehlerhafter Satz ") == 0;
         // The count of records left out is said above already.
-        const bool note = line.compare(0, 3, "W: ") == 0 && line.find(" fehlerhafte S\xE4tze ausgelassen") == std::string::npos;
+        const bool note =
+            line.compare(0, 3, "W: ") == 0 && line.find(" fehlerhafte S\xE4tze ausgelassen") == std::string::npos;
         if (!defect && !note)
             continue;
         if (listed == kMaxListed) {
@@ -140,7 +139,9 @@ void CSummaryDlg::OnShowLog()
     // The same place shows the summary or the run's log, one click apart.
     m_bShowingLog = !m_bShowingLog;
     SetDlgItemText(IDC_SUMMARY_TEXT, m_bShowingLog ? m_log : Summary(m_run, m_log));
-    SetDlgItemText(IDC_SUMMARY_LOG, m_bShowingLog ? "\xDC" "bersicht" : "Protokoll anzeigen");
+    SetDlgItemText(IDC_SUMMARY_LOG, m_bShowingLog ? "\xDC"
+                                                    "bersicht"
+                                                  : "Protokoll anzeigen");
 }
 
 void CSummaryDlg::OnOpenFolder()
@@ -148,7 +149,9 @@ void CSummaryDlg::OnOpenFolder()
     // The desktop's own file manager, as a double click on the folder would.
     if ((INT_PTR)ShellExecuteA(m_hWnd, "open", m_run.folder, NULL, NULL, SW_SHOWNORMAL) <= 32) {
         CString text;
-        text.Format("Der Ordner '%s' kann nicht ge\xF6" "ffnet werden.", (const char*)m_run.folder);
+        text.Format("Der Ordner '%s' kann nicht ge\xF6"
+                    "ffnet werden.",
+                    (const char*)m_run.folder);
         ::MessageBoxA(m_hWnd, text, "qoconvert", MB_OK | MB_ICONSTOP);
     }
 }

@@ -20,12 +20,12 @@ public:
     enum { IDD = IDD_SUMMARY };
 
     struct Run {
-        long records;       // written
-        long skipped;       // defective records left out
-        CString output;     // the output file or database file; empty for an ODBC source
-        CString table;      // the output table; empty for a file
-        CString folder;     // the output's folder; empty for an ODBC source
-        CString logFile;    // the project's log
+        long records;    // written
+        long skipped;    // defective records left out
+        CString output;  // the output file or database file; empty for an ODBC source
+        CString table;   // the output table; empty for a file
+        CString folder;  // the output's folder; empty for an ODBC source
+        CString logFile; // the project's log
     };
 
     CSummaryDlg(const Run& run, CWnd* pParent = NULL);

@@ -38,7 +38,7 @@ public:
 private:
     struct Rule {
         HWND control;
-        CRect rect;   // at the smallest size, in its parent's client area
+        CRect rect; // at the smallest size, in its parent's client area
         double moveX, moveY, growX, growY;
     };
     CWnd* m_window = nullptr;

@@ -23,7 +23,7 @@ bool SamePath(const CQoString& a, const CQoString& b)
         return _stricmp(a, b) == 0;
     return _stricmp(fullA, fullB) == 0;
 }
-}
+} // namespace
 
 CWindowMemory::CWindowMemory()
 {
@@ -79,7 +79,7 @@ void CWindowMemory::SetLastFileIn(const CQoString& file)
         return;
     CQoString folder = file.Left(slash);
     if (folder.GetLength() == 2 && folder.GetAt(1) == ':')
-        folder += "\\";   // "C:" alone is the current folder of drive C
+        folder += "\\"; // "C:" alone is the current folder of drive C
     if (!IsFolder(folder) || folder == m_folder)
         return;
     m_folder = folder;

@@ -43,12 +43,9 @@ extern "C" void OnAbort(int)
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, sizeof text - 1, &written, NULL);
     _exit(qoConvertFailed);
 }
-}
+} // namespace
 
-CQoConvertApp::CQoConvertApp()
-    : m_batch(false), m_exitCode(0)
-{
-}
+CQoConvertApp::CQoConvertApp() : m_batch(false), m_exitCode(0) {}
 
 void CQoConvertApp::ParseArguments()
 {
@@ -75,8 +72,7 @@ void CQoConvertApp::SetProjectFolder(const CQoString& folder)
     DWORD n = GetFullPathNameA(m_projectFolder, MAX_PATH, full, NULL);
     if (n > 0 && n < MAX_PATH)
         m_projectFolder = full;
-    while (m_projectFolder.GetLength() > 3
-           && (m_projectFolder.Right(1) == "\\" || m_projectFolder.Right(1) == "/"))
+    while (m_projectFolder.GetLength() > 3 && (m_projectFolder.Right(1) == "\\" || m_projectFolder.Right(1) == "/"))
         m_projectFolder = m_projectFolder.Left(m_projectFolder.GetLength() - 1);
     m_projectFile = m_projectFolder + "\\qoconvert.ini";
     _theLog.Open(m_projectFolder + "\\qoconvert.log");
@@ -91,13 +87,13 @@ BOOL CQoConvertApp::InitInstance()
     if (!m_batch && !CSingleWinApp::InitInstance())
         return FALSE;
 
-    _theLog << "qoconvert gestartet, Projekt " << (const char*)m_projectFolder
-            << (m_batch ? " (Batch)" : "") << CQoLog::endl;
+    _theLog << "qoconvert gestartet, Projekt " << (const char*)m_projectFolder << (m_batch ? " (Batch)" : "")
+            << CQoLog::endl;
 
-    QoBatchMessageBoxSetMode(m_batch);   // the family's one batch switch
+    QoBatchMessageBoxSetMode(m_batch); // the family's one batch switch
     if (m_batch) {
         m_exitCode = RunBatch();
-        return FALSE;  // no window, no message loop
+        return FALSE; // no window, no message loop
     }
 
     CQoInterActive::SetRepairRecord(RepairDuringConversion);
@@ -150,11 +146,16 @@ bool CQoConvertApp::StartConversion(HWND progress, const char* cancelEvent)
 CString CQoConvertApp::ResultText(int code)
 {
     switch (code) {
-    case qoConvertDone:      return "Konvertiert.";
-    case qoConvertFailed:    return "Fehlgeschlagen.";
-    case qoConvertCancelled: return "Abgebrochen; die Ausgabedatei ist unver\xE4ndert.";
-    case qoConvertSkipped:   return "Konvertiert; fehlerhafte S\xE4tze wurden ausgelassen (siehe Protokoll).";
-    case qoConvertUsage:     return "Fehlerhafter Aufruf des Konvertierungsmoduls.";
+    case qoConvertDone:
+        return "Konvertiert.";
+    case qoConvertFailed:
+        return "Fehlgeschlagen.";
+    case qoConvertCancelled:
+        return "Abgebrochen; die Ausgabedatei ist unver\xE4ndert.";
+    case qoConvertSkipped:
+        return "Konvertiert; fehlerhafte S\xE4tze wurden ausgelassen (siehe Protokoll).";
+    case qoConvertUsage:
+        return "Fehlerhafter Aufruf des Konvertierungsmoduls.";
     case CExecuter::errModuleNotLoaded:
         return "Das Konvertierungsmodul qoconvert_run.dll kann nicht geladen werden.";
     case CExecuter::errNoEntryOrNoProcess:

@@ -13,29 +13,22 @@
 
 IMPLEMENT_DYNAMIC(CInputFilterConfig, CModelessDialog)
 
-CInputFilterConfig::CInputFilterConfig(CQoInputFilter* pFilter, int nNotifierId, UINT nIDTemplate,
-                                       CWnd* pParent)
-    : CModelessDialog(nIDTemplate, pParent),
-      CModifiedNotifier(nNotifierId),
-      m_lMaxPreviewRows(CColoredInputFilterListCtrl::kMaxRows),
-      m_pInputFilter(pFilter)
-{
-}
+CInputFilterConfig::CInputFilterConfig(CQoInputFilter* pFilter, int nNotifierId, UINT nIDTemplate, CWnd* pParent)
+    : CModelessDialog(nIDTemplate, pParent), CModifiedNotifier(nNotifierId),
+      m_lMaxPreviewRows(CColoredInputFilterListCtrl::kMaxRows), m_pInputFilter(pFilter)
+{}
 
-CInputFilterConfig::~CInputFilterConfig()
-{
-}
+CInputFilterConfig::~CInputFilterConfig() {}
 
-void CInputFilterConfig::DefaultAction()
-{
-}
+void CInputFilterConfig::DefaultAction() {}
 
 // The page is chosen by the type the filter reports; the cast is checked as well,
 // so that a filter that claims a type it is not of gets no page rather than one
 // that would misread it.
 CInputFilterConfig* CInputFilterConfig::GetAppropriateConfig(CQoInputFilter* pFilter, int nNotifierId)
 {
-    if (pFilter == NULL) return NULL;
+    if (pFilter == NULL)
+        return NULL;
     switch (pFilter->InputFilterType()) {
     case CQoInputFilter::filterTextVar:
         if (CQoInputFilterTextVar* pTextVar = dynamic_cast<CQoInputFilterTextVar*>(pFilter))

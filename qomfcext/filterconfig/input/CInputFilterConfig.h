@@ -53,6 +53,6 @@ public:
     CQoInputFilter* GetInputFilter() const { return m_pInputFilter; }
 
 protected:
-    long m_lMaxPreviewRows;          // rows the plain previews copy at most
-    CQoInputFilter* m_pInputFilter;  // not owned
+    long m_lMaxPreviewRows;         // rows the plain previews copy at most
+    CQoInputFilter* m_pInputFilter; // not owned
 };

@@ -12,22 +12,20 @@ namespace {
 
 const int kEnabledControls[] = {IDC_DAO_TABLES, IDC_DAO_PREVIEW, IDC_DAO_LBL_TABLES};
 const UINT WM_QO_SHOW_PICK_ERROR = WM_APP + 0x51;
-const UINT kIcons[] = {IDI_DAO_TABLE, IDI_DAO_QUERY, IDI_DAO_WORKBOOK};  // in image order
+const UINT kIcons[] = {IDI_DAO_TABLE, IDI_DAO_QUERY, IDI_DAO_WORKBOOK}; // in image order
 
 void AddIcon(CImageList& images, UINT nId)
 {
     HINSTANCE hInst = AfxFindResourceHandle(MAKEINTRESOURCE(nId), RT_GROUP_ICON);
     HICON hIcon = static_cast<HICON>(::LoadImageA(hInst, MAKEINTRESOURCE(nId), IMAGE_ICON, 16, 16, 0));
     images.Add(hIcon);
-    if (hIcon != NULL) ::DestroyIcon(hIcon);
+    if (hIcon != NULL)
+        ::DestroyIcon(hIcon);
 }
 
-void ShowError(const char* text, UINT icon)
-{
-    QoBatchMessageBox(0, IDOK, text, MB_OK | icon);
-}
+void ShowError(const char* text, UINT icon) { QoBatchMessageBox(0, IDOK, text, MB_OK | icon); }
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_DYNAMIC(CInputFilterConfigDao, CInputFilterConfig)
 
@@ -38,28 +36,20 @@ BEGIN_MESSAGE_MAP(CInputFilterConfigDao, CInputFilterConfig)
 END_MESSAGE_MAP()
 
 CInputFilterConfigDao::CInputFilterConfigDao(CQoInputFilterDao* pFilter, int nNotifierId)
-    : CInputFilterConfig(pFilter, nNotifierId, IDD, NULL),
-      m_preview(1),
-      m_nSelected(-1),
-      m_bFilling(false),
+    : CInputFilterConfig(pFilter, nNotifierId, IDD, NULL), m_preview(1), m_nSelected(-1), m_bFilling(false),
       m_bShowing(false)
 {
     m_imageList.Create(16, 16, ILC_COLOR4 | ILC_MASK, 2, 1);
-    for (UINT nId : kIcons) AddIcon(m_imageList, nId);
+    for (UINT nId : kIcons)
+        AddIcon(m_imageList, nId);
     m_preview.SetInputFilter(pFilter);
 }
 
 CInputFilterConfigDao::~CInputFilterConfigDao() {}
 
-CQoInputFilterDao* CInputFilterConfigDao::DaoFilter() const
-{
-    return static_cast<CQoInputFilterDao*>(m_pInputFilter);
-}
+CQoInputFilterDao* CInputFilterConfigDao::DaoFilter() const { return static_cast<CQoInputFilterDao*>(m_pInputFilter); }
 
-int CInputFilterConfigDao::Create(CWnd* pParent)
-{
-    return CDialog::Create(IDD, pParent);
-}
+int CInputFilterConfigDao::Create(CWnd* pParent) { return CDialog::Create(IDD, pParent); }
 
 void CInputFilterConfigDao::DoDataExchange(CDataExchange* pDX)
 {
@@ -80,15 +70,18 @@ BOOL CInputFilterConfigDao::OnInitDialog()
 
 void CInputFilterConfigDao::Enable(int bEnable)
 {
-    if (!::IsWindow(m_hWnd)) return;
+    if (!::IsWindow(m_hWnd))
+        return;
     for (int id : kEnabledControls) {
-        if (CWnd* pCtrl = GetDlgItem(id)) pCtrl->EnableWindow(bEnable);
+        if (CWnd* pCtrl = GetDlgItem(id))
+            pCtrl->EnableWindow(bEnable);
     }
 }
 
 void CInputFilterConfigDao::FillTableList()
 {
-    if (m_pInputFilter == NULL || !::IsWindow(m_tables.m_hWnd)) return;
+    if (m_pInputFilter == NULL || !::IsWindow(m_tables.m_hWnd))
+        return;
     CQoInputFilterDao* pFilter = DaoFilter();
     const CString strDatabase = (const char*)pFilter->GetDatabaseName();
     CDaoDatabase& db = pFilter->GetDatabase();
@@ -116,7 +109,8 @@ void CInputFilterConfigDao::FillTableList()
         for (int i = 0; i < nTables; ++i) {
             CDaoTableDefInfo info;
             db.GetTableDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
-            if (info.m_lAttributes & dbSystemObject) continue;
+            if (info.m_lAttributes & dbSystemObject)
+                continue;
             const int nItem = m_tables.InsertItem(0, info.m_strName, bAccess ? imageTable : imageWorkbook);
             m_tables.SetItemData(nItem, 0);
         }
@@ -124,7 +118,8 @@ void CInputFilterConfigDao::FillTableList()
         for (int i = 0; i < nQueries; ++i) {
             CDaoQueryDefInfo info;
             db.GetQueryDefInfo(i, info, AFX_DAO_PRIMARY_INFO);
-            if (info.m_nType != dbQSelect) continue;  // action queries change data, they are not read
+            if (info.m_nType != dbQSelect)
+                continue; // action queries change data, they are not read
             const int nItem = m_tables.InsertItem(0, info.m_strName, bAccess ? imageQuery : imageWorkbook);
             m_tables.SetItemData(nItem, 1);
         }
@@ -138,7 +133,8 @@ void CInputFilterConfigDao::FillTableList()
 
 void CInputFilterConfigDao::UpdateInputFilter(int bSave)
 {
-    if (bSave != 0 || m_pInputFilter == NULL || !::IsWindow(m_hWnd)) return;
+    if (bSave != 0 || m_pInputFilter == NULL || !::IsWindow(m_hWnd))
+        return;
     CQoInputFilterDao* pFilter = DaoFilter();
     // The host may have opened another database (or the same one again, now
     // that it could be opened).
@@ -146,12 +142,14 @@ void CInputFilterConfigDao::UpdateInputFilter(int bSave)
         FillTableList();
 
     const CString strName = (const char*)pFilter->GetTableName();
-    if (strName.IsEmpty()) return;
+    if (strName.IsEmpty())
+        return;
     LVFINDINFO find = {};
     find.flags = LVFI_STRING;
     find.psz = strName;
     const int nItem = m_tables.FindItem(&find, -1);
-    if (nItem < 0) return;
+    if (nItem < 0)
+        return;
     m_bShowing = true;
     m_tables.SetItemState(nItem, LVIS_SELECTED, LVIS_SELECTED);
     m_bShowing = false;
@@ -178,20 +176,26 @@ void CInputFilterConfigDao::ShowSelected(int nItem)
 void CInputFilterConfigDao::OnItemchangingTables(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
-    if (m_bFilling || m_bShowing) return;
+    if (m_bFilling || m_bShowing)
+        return;
     const NMLISTVIEW* pChange = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
-    if (!(pChange->uChanged & LVIF_STATE) || !((pChange->uOldState ^ pChange->uNewState) & LVIS_SELECTED)) return;
-    if (NotifyListeners() == 0) *pResult = 1;
+    if (!(pChange->uChanged & LVIF_STATE) || !((pChange->uOldState ^ pChange->uNewState) & LVIS_SELECTED))
+        return;
+    if (NotifyListeners() == 0)
+        *pResult = 1;
 }
 
 void CInputFilterConfigDao::OnItemchangedTables(NMHDR* /*pNMHDR*/, LRESULT* pResult)
 {
     *pResult = 0;
-    if (m_bFilling) return;
+    if (m_bFilling)
+        return;
     const int nItem = m_tables.GetNextItem(-1, LVNI_SELECTED);
-    if (nItem < 0 || nItem == m_nSelected) return;  // the same pick told again
+    if (nItem < 0 || nItem == m_nSelected)
+        return; // the same pick told again
     m_nSelected = nItem;
-    if (m_pInputFilter == NULL) return;
+    if (m_pInputFilter == NULL)
+        return;
 
     CQoInputFilterDao* pFilter = DaoFilter();
     if (!pFilter->GetDatabase().IsOpen()) {
@@ -222,7 +226,7 @@ void CInputFilterConfigDao::OnItemchangedTables(NMHDR* /*pNMHDR*/, LRESULT* pRes
         return;
     }
     RefreshPreview();
-    NotifyListeners();  // the table is taken; a refusal here changes nothing
+    NotifyListeners(); // the table is taken; a refusal here changes nothing
 }
 
 void CInputFilterConfigDao::RefusePick(const CString& strMessage)
@@ -240,20 +244,23 @@ void CInputFilterConfigDao::RefusePick(const CString& strMessage)
     // A message box inside the list's click would let the list go on with the
     // click behind it and pick the refused item once more.
     m_strPickError = strMessage;
-    if (!PostMessage(WM_QO_SHOW_PICK_ERROR)) OnShowPickError(0, 0);
+    if (!PostMessage(WM_QO_SHOW_PICK_ERROR))
+        OnShowPickError(0, 0);
 }
 
 LRESULT CInputFilterConfigDao::OnShowPickError(WPARAM, LPARAM)
 {
     const CString strMessage = m_strPickError;
     m_strPickError.Empty();
-    if (!strMessage.IsEmpty()) ShowError(strMessage, MB_ICONERROR);
+    if (!strMessage.IsEmpty())
+        ShowError(strMessage, MB_ICONERROR);
     return 0;
 }
 
 void CInputFilterConfigDao::RefreshPreview()
 {
-    if (!::IsWindow(m_preview.m_hWnd)) return;
+    if (!::IsWindow(m_preview.m_hWnd))
+        return;
     CString strError;
     if (!QoPreviewReadable(*m_pInputFilter, m_lMaxPreviewRows, strError)) {
         ShowError(strError, MB_ICONEXCLAMATION);
@@ -266,10 +273,6 @@ void CInputFilterConfigDao::RefreshPreview()
     }
 }
 
-void CInputFilterConfigDao::OnOK()
-{
-}
+void CInputFilterConfigDao::OnOK() {}
 
-void CInputFilterConfigDao::OnCancel()
-{
-}
+void CInputFilterConfigDao::OnCancel() {}

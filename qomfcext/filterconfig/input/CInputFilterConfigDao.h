@@ -44,12 +44,12 @@ public:
     // (every pick is applied at once).
     void UpdateInputFilter(int bSave) override;
 
-    CListCtrl m_tables;              // 4030, item data 0 for a table, 1 for a query
-    CInputFilterListCtrl m_preview;  // 4022
-    int m_nSelected;                 // item last handed to the filter, -1: none since the last refill
+    CListCtrl m_tables;             // 4030, item data 0 for a table, 1 for a query
+    CInputFilterListCtrl m_preview; // 4022
+    int m_nSelected;                // item last handed to the filter, -1: none since the last refill
 
 protected:
-    CImageList m_imageList;          // the list only shares it (LVS_SHAREIMAGELISTS)
+    CImageList m_imageList; // the list only shares it (LVS_SHAREIMAGELISTS)
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -74,9 +74,9 @@ private:
     // at once, the message follows once the list has finished with the click.
     void RefusePick(const CString& strMessage);
 
-    bool m_bFilling;          // the list is being refilled: its notifications mean nothing
-    bool m_bShowing;          // the page moves the selection itself: nobody is asked
-    CString m_strListed;      // the database whose tables the list shows
-    CString m_strReported;    // the closed database last reported, reported once
-    CString m_strPickError;   // shown by OnShowPickError
+    bool m_bFilling;        // the list is being refilled: its notifications mean nothing
+    bool m_bShowing;        // the page moves the selection itself: nobody is asked
+    CString m_strListed;    // the database whose tables the list shows
+    CString m_strReported;  // the closed database last reported, reported once
+    CString m_strPickError; // shown by OnShowPickError
 };

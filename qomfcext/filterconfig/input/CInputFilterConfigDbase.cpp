@@ -17,17 +17,11 @@ IMPLEMENT_DYNAMIC(CInputFilterConfigDbase, CInputFilterConfig)
 
 CInputFilterConfigDbase::CInputFilterConfigDbase(CQoInputFilterDbase34* pFilter, int nNotifierId)
     : CInputFilterConfig(pFilter, nNotifierId, IDD, NULL), m_preview(1)
-{
-}
+{}
 
-CInputFilterConfigDbase::~CInputFilterConfigDbase()
-{
-}
+CInputFilterConfigDbase::~CInputFilterConfigDbase() {}
 
-int CInputFilterConfigDbase::Create(CWnd* pParent)
-{
-    return CDialog::Create(IDD, pParent);
-}
+int CInputFilterConfigDbase::Create(CWnd* pParent) { return CDialog::Create(IDD, pParent); }
 
 void CInputFilterConfigDbase::DoDataExchange(CDataExchange* pDX)
 {
@@ -53,22 +47,26 @@ BOOL CInputFilterConfigDbase::OnInitDialog()
 
 void CInputFilterConfigDbase::Enable(int bEnable)
 {
-    if (!::IsWindow(m_hWnd)) return;
+    if (!::IsWindow(m_hWnd))
+        return;
     for (int id : kEnabledControls) {
-        if (CWnd* pCtrl = GetDlgItem(id)) pCtrl->EnableWindow(bEnable);
+        if (CWnd* pCtrl = GetDlgItem(id))
+            pCtrl->EnableWindow(bEnable);
     }
 }
 
 void CInputFilterConfigDbase::UpdateInputFilter(int bSave)
 {
-    if (bSave == 0 && ::IsWindow(m_hWnd)) RefreshPreview();
+    if (bSave == 0 && ::IsWindow(m_hWnd))
+        RefreshPreview();
 }
 
 // A file that cannot be read (it vanished, or it ends before its records) is
 // reported once, and the preview keeps what it showed rather than half a file.
 void CInputFilterConfigDbase::RefreshPreview()
 {
-    if (m_pInputFilter == NULL) return;
+    if (m_pInputFilter == NULL)
+        return;
     CString strError;
     if (!QoPreviewReadable(*m_pInputFilter, m_lMaxPreviewRows, strError)) {
         QoBatchMessageBox(0, IDOK, strError, MB_OK | MB_ICONEXCLAMATION);
@@ -81,10 +79,6 @@ void CInputFilterConfigDbase::RefreshPreview()
     }
 }
 
-void CInputFilterConfigDbase::OnOK()
-{
-}
+void CInputFilterConfigDbase::OnOK() {}
 
-void CInputFilterConfigDbase::OnCancel()
-{
-}
+void CInputFilterConfigDbase::OnCancel() {}

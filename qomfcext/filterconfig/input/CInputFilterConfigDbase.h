@@ -36,8 +36,8 @@ public:
     // 0: the preview read anew; nonzero: nothing (the page has no settings).
     void UpdateInputFilter(int bSave) override;
 
-    CComboBox m_charSet;             // 4161, "DOS Ascii" only, disabled
-    CInputFilterListCtrl m_preview;  // 4021
+    CComboBox m_charSet;            // 4161, "DOS Ascii" only, disabled
+    CInputFilterListCtrl m_preview; // 4021
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -18,11 +18,11 @@ namespace {
 
 const int kMaxSpin = 32767;
 
-const int kAlwaysEnabled[] = {IDC_TEXTFIX_INSTRUCTION, IDC_TEXTFIX_LBL_CHARSET, IDC_TEXTFIX_CHARSET,
-                              IDC_TEXTFIX_APPLY, IDC_TEXTFIX_FIRST_NAMES};
+const int kAlwaysEnabled[] = {IDC_TEXTFIX_INSTRUCTION, IDC_TEXTFIX_LBL_CHARSET, IDC_TEXTFIX_CHARSET, IDC_TEXTFIX_APPLY,
+                              IDC_TEXTFIX_FIRST_NAMES};
 const int kRecordControls[] = {IDC_TEXTFIX_LBL_RECORD_LEN, IDC_TEXTFIX_RECORD_LEN, IDC_TEXTFIX_SPIN};
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_DYNAMIC(CInputFilterConfigTextFix, CInputFilterConfig)
 
@@ -33,20 +33,14 @@ BEGIN_MESSAGE_MAP(CInputFilterConfigTextFix, CInputFilterConfig)
 END_MESSAGE_MAP()
 
 CInputFilterConfigTextFix::CInputFilterConfigTextFix(CQoInputFilter* pFilter, int nNotifierId, bool bLinesMode)
-    : CInputFilterConfig(pFilter, nNotifierId, IDD, NULL),
-      m_nRecordLen(0),
-      m_nCharSet(-1),
-      m_bFirstRecordHasNames(FALSE),
-      m_bLinesMode(bLinesMode),
-      m_nLongestLine(0)
+    : CInputFilterConfig(pFilter, nNotifierId, IDD, NULL), m_nRecordLen(0), m_nCharSet(-1),
+      m_bFirstRecordHasNames(FALSE), m_bLinesMode(bLinesMode), m_nLongestLine(0)
 {
     // The template holds the control: its class must exist before the window.
     CQoTextFormat::RegisterControlClass();
 }
 
-CInputFilterConfigTextFix::~CInputFilterConfigTextFix()
-{
-}
+CInputFilterConfigTextFix::~CInputFilterConfigTextFix() {}
 
 int CInputFilterConfigTextFix::Create(CWnd* pParent)
 {
@@ -56,7 +50,8 @@ int CInputFilterConfigTextFix::Create(CWnd* pParent)
 
 bool CInputFilterConfigTextFix::HasFilterForMode() const
 {
-    if (m_bLinesMode) return dynamic_cast<CQoInputFilterTextVF*>(m_pInputFilter) != NULL;
+    if (m_bLinesMode)
+        return dynamic_cast<CQoInputFilterTextVF*>(m_pInputFilter) != NULL;
     return dynamic_cast<CQoInputFilterTextFix*>(m_pInputFilter) != NULL;
 }
 
@@ -75,7 +70,8 @@ BOOL CInputFilterConfigTextFix::OnInitDialog()
     CInputCharSetChoice::Fill(*static_cast<CComboBox*>(GetDlgItem(IDC_TEXTFIX_CHARSET)));
     static_cast<CSpinButtonCtrl*>(GetDlgItem(IDC_TEXTFIX_SPIN))->SetRange32(0, kMaxSpin);
     if (m_bLinesMode) {
-        for (int id : kRecordControls) GetDlgItem(id)->EnableWindow(FALSE);
+        for (int id : kRecordControls)
+            GetDlgItem(id)->EnableWindow(FALSE);
     }
     m_textView.SetEnabled(TRUE);
     UpdateInputFilter(0);
@@ -85,9 +81,12 @@ BOOL CInputFilterConfigTextFix::OnInitDialog()
 
 void CInputFilterConfigTextFix::Enable(int bEnable)
 {
-    if (!::IsWindow(m_hWnd)) return;
-    for (int id : kAlwaysEnabled) GetDlgItem(id)->EnableWindow(bEnable);
-    for (int id : kRecordControls) GetDlgItem(id)->EnableWindow(m_bLinesMode ? FALSE : bEnable);
+    if (!::IsWindow(m_hWnd))
+        return;
+    for (int id : kAlwaysEnabled)
+        GetDlgItem(id)->EnableWindow(bEnable);
+    for (int id : kRecordControls)
+        GetDlgItem(id)->EnableWindow(m_bLinesMode ? FALSE : bEnable);
     m_textView.SetEnabled(bEnable ? TRUE : FALSE);
 }
 
@@ -95,7 +94,8 @@ void CInputFilterConfigTextFix::Enable(int bEnable)
 // end of the last.
 void CInputFilterConfigTextFix::MarksFromFilter()
 {
-    if (!::IsWindow(m_textView.m_hWnd)) return;
+    if (!::IsWindow(m_textView.m_hWnd))
+        return;
     CQoInputFilterTextFix* pFix = dynamic_cast<CQoInputFilterTextFix*>(m_pInputFilter);
     CQoInputFilterTextVF* pVF = dynamic_cast<CQoInputFilterTextVF*>(m_pInputFilter);
     long long pos = 0;
@@ -104,12 +104,14 @@ void CInputFilterConfigTextFix::MarksFromFilter()
         m_textView.SetColumnMark(static_cast<long>(pos));
         pos += m_bLinesMode ? pVF->ColLen(i) : pFix->ColLen(i);
     }
-    if (pos <= qolimits::maxRecordLength) m_textView.SetColumnMark(static_cast<long>(pos));
+    if (pos <= qolimits::maxRecordLength)
+        m_textView.SetColumnMark(static_cast<long>(pos));
 }
 
 void CInputFilterConfigTextFix::UpdateInputFilter(int bSave)
 {
-    if (m_pInputFilter == NULL || !HasFilterForMode()) return;
+    if (m_pInputFilter == NULL || !HasFilterForMode())
+        return;
     if (bSave != 0) {
         SaveSettings();
         return;
@@ -118,15 +120,18 @@ void CInputFilterConfigTextFix::UpdateInputFilter(int bSave)
     m_nRecordLen = m_bLinesMode ? 0 : static_cast<CQoInputFilterTextFix*>(m_pInputFilter)->RecordLen();
     MarksFromFilter();
     m_bFirstRecordHasNames = m_pInputFilter->GetFirstRowHasNames() ? TRUE : FALSE;
-    if (::IsWindow(m_hWnd)) UpdateData(FALSE);
+    if (::IsWindow(m_hWnd))
+        UpdateData(FALSE);
 }
 
 bool CInputFilterConfigTextFix::SaveSettings()
 {
     // A record length that is no number has been reported by the exchange; half a
     // set of settings is not applied.
-    if (::IsWindow(m_hWnd) && !UpdateData(TRUE)) return false;
-    if (m_nRecordLen < 0) m_nRecordLen = 1;
+    if (::IsWindow(m_hWnd) && !UpdateData(TRUE))
+        return false;
+    if (m_nRecordLen < 0)
+        m_nRecordLen = 1;
     if (!m_bLinesMode && m_nRecordLen > qolimits::maxRecordLength) {
         CString strFormat, strMessage;
         strFormat.LoadString(IDS_TEXTFIX_RECORD_TOO_LONG);
@@ -136,7 +141,8 @@ bool CInputFilterConfigTextFix::SaveSettings()
     }
     // A file that went away keeps the filter and the view as they are.
     const CString strFile = m_pInputFilter->FileName();
-    if (!strFile.IsEmpty() && !CanOpen(strFile)) return false;
+    if (!strFile.IsEmpty() && !CanOpen(strFile))
+        return false;
 
     CQoInputFilterTextFix* pFix = dynamic_cast<CQoInputFilterTextFix*>(m_pInputFilter);
     CQoInputFilterTextVF* pVF = dynamic_cast<CQoInputFilterTextVF*>(m_pInputFilter);
@@ -146,10 +152,12 @@ bool CInputFilterConfigTextFix::SaveSettings()
     std::vector<int> bounds(1, 0);
     if (::IsWindow(m_textView.m_hWnd)) {
         for (int p = 1; p < limit; ++p)
-            if (m_textView.IsColumnMark(p)) bounds.push_back(p);
+            if (m_textView.IsColumnMark(p))
+                bounds.push_back(p);
     }
     bounds.push_back(limit);
-    if (limit == 0) bounds.resize(1);  // nothing to cut: no columns
+    if (limit == 0)
+        bounds.resize(1); // nothing to cut: no columns
     const int cols = static_cast<int>(bounds.size()) - 1;
     // Without the view there are no marks to read, and in lines mode without a
     // line shown (an empty file) nothing to cut: the columns stay as they are.
@@ -157,15 +165,19 @@ bool CInputFilterConfigTextFix::SaveSettings()
 
     try {
         CInputCharSetChoice::Save(m_nCharSet, *m_pInputFilter);
-        if (!m_bLinesMode) pFix->RecordLen(m_nRecordLen);
+        if (!m_bLinesMode)
+            pFix->RecordLen(m_nRecordLen);
         if (!keepColumns) {
-            if (cols > qolimits::maxColumns) throw std::length_error("zu viele Spalten");
+            if (cols > qolimits::maxColumns)
+                throw std::length_error("zu viele Spalten");
             if (m_bLinesMode) {
                 pVF->SetNumCols(cols);
-                for (int i = 0; i < cols; ++i) pVF->ColLen(i, bounds[i + 1] - bounds[i]);
+                for (int i = 0; i < cols; ++i)
+                    pVF->ColLen(i, bounds[i + 1] - bounds[i]);
             } else {
                 pFix->SetNumCols(cols);
-                for (int i = 0; i < cols; ++i) pFix->ColLen(i, bounds[i + 1] - bounds[i]);
+                for (int i = 0; i < cols; ++i)
+                    pFix->ColLen(i, bounds[i + 1] - bounds[i]);
             }
         }
         m_pInputFilter->SetFirstRowHasNames(m_bFirstRecordHasNames != FALSE);
@@ -183,7 +195,8 @@ bool CInputFilterConfigTextFix::SaveSettings()
 bool CInputFilterConfigTextFix::CanOpen(const CString& strFile)
 {
     CQoFile file(8);
-    if (file.Open(strFile, CQoFile::read | CQoFile::binary)) return true;
+    if (file.Open(strFile, CQoFile::read | CQoFile::binary))
+        return true;
     CString strFormat, strMessage;
     strFormat.LoadString(IDS_FILE_OPEN_FAILED);
     strMessage.Format(strFormat, (LPCSTR)strFile);
@@ -193,7 +206,8 @@ bool CInputFilterConfigTextFix::CanOpen(const CString& strFile)
 
 bool CInputFilterConfigTextFix::FillControl()
 {
-    if (m_pInputFilter == NULL || !HasFilterForMode() || !::IsWindow(m_textView.m_hWnd)) return false;
+    if (m_pInputFilter == NULL || !HasFilterForMode() || !::IsWindow(m_textView.m_hWnd))
+        return false;
     const CString strFile = m_pInputFilter->FileName();
     CQoFile file(8);
     if (!strFile.IsEmpty() && !file.Open(strFile, CQoFile::read | CQoFile::binary)) {
@@ -221,13 +235,16 @@ bool CInputFilterConfigTextFix::FillControl()
             if (len > 0 && len <= qolimits::maxRecordLength) {
                 std::vector<char> buffer(static_cast<size_t>(len) + 10);
                 try {
-                    if (m_bFirstRecordHasNames) file.Seek(len, CQoFile::begin);
+                    if (m_bFirstRecordHasNames)
+                        file.Seek(len, CQoFile::begin);
                     for (long n = 0; n < maxLines; ++n) {
                         const size_t got = file.Read(buffer.data(), static_cast<size_t>(len), false);
-                        if (got == 0) break;
+                        if (got == 0)
+                            break;
                         // A NUL inside a record would cut the line short.
                         for (size_t i = 0; i < got; ++i)
-                            if (buffer[i] == '\0') buffer[i] = ' ';
+                            if (buffer[i] == '\0')
+                                buffer[i] = ' ';
                         buffer[got] = '\0';
                         m_textView.AddLine(buffer.data());
                     }
@@ -238,10 +255,12 @@ bool CInputFilterConfigTextFix::FillControl()
         } else {
             m_nLongestLine = 0;
             CQoString line;
-            if (m_bFirstRecordHasNames) file.ReadString(line, false);
+            if (m_bFirstRecordHasNames)
+                file.ReadString(line, false);
             for (long n = 0; n < maxLines && file.ReadString(line, false); ++n) {
                 line.TrimNewline();
-                if (line.GetLength() > m_nLongestLine) m_nLongestLine = line.GetLength();
+                if (line.GetLength() > m_nLongestLine)
+                    m_nLongestLine = line.GetLength();
                 m_textView.AddLine(line);
             }
         }
@@ -257,9 +276,12 @@ void CInputFilterConfigTextFix::OnDeltaPosSpin(NMHDR* pNMHDR, LRESULT* pResult)
     NMUPDOWN* pUpDown = reinterpret_cast<NMUPDOWN*>(pNMHDR);
     *pResult = 0;
     long long next = static_cast<long long>(pUpDown->iPos) + pUpDown->iDelta;
-    if (next < 0) next = 0;
-    if (next > kMaxSpin) next = kMaxSpin;
-    if (next == pUpDown->iPos) return;
+    if (next < 0)
+        next = 0;
+    if (next > kMaxSpin)
+        next = kMaxSpin;
+    if (next == pUpDown->iPos)
+        return;
     // The old end of the record goes, so that the last column grows or shrinks
     // with it instead of leaving a column between the old and the new end.
     m_textView.RemoveColumnMark(pUpDown->iPos);
@@ -267,7 +289,8 @@ void CInputFilterConfigTextFix::OnDeltaPosSpin(NMHDR* pNMHDR, LRESULT* pResult)
     UpdateData(FALSE);
     // The filter gets the new length and the marks inside it; a change of the
     // filter is told as every other one is.
-    if (m_pInputFilter != NULL && HasFilterForMode() && SaveSettings()) NotifyListeners();
+    if (m_pInputFilter != NULL && HasFilterForMode() && SaveSettings())
+        NotifyListeners();
 }
 
 void CInputFilterConfigTextFix::ShowError(const char* text)
@@ -277,20 +300,15 @@ void CInputFilterConfigTextFix::ShowError(const char* text)
 
 void CInputFilterConfigTextFix::OnApply()
 {
-    if (m_pInputFilter == NULL || !HasFilterForMode()) return;
-    if (!SaveSettings()) return;
+    if (m_pInputFilter == NULL || !HasFilterForMode())
+        return;
+    if (!SaveSettings())
+        return;
     NotifyListeners();
 }
 
-void CInputFilterConfigTextFix::DefaultAction()
-{
-    OnApply();
-}
+void CInputFilterConfigTextFix::DefaultAction() { OnApply(); }
 
-void CInputFilterConfigTextFix::OnOK()
-{
-}
+void CInputFilterConfigTextFix::OnOK() {}
 
-void CInputFilterConfigTextFix::OnCancel()
-{
-}
+void CInputFilterConfigTextFix::OnCancel() {}

@@ -46,7 +46,7 @@ public:
 
 protected:
     bool m_bLinesMode;
-    int m_nLongestLine;          // lines mode: the longest line shown
+    int m_nLongestLine; // lines mode: the longest line shown
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;

@@ -14,25 +14,19 @@
 namespace {
 
 const char kTabText[] = "[TAB]";
-const int kBytesLookedAt = 4096;  // enough to tell text from a binary file
+const int kBytesLookedAt = 4096; // enough to tell text from a binary file
 
 const int kEnabledControls[] = {
-    IDC_TEXTVAR_LBL_DELIMITER, IDC_TEXTVAR_LBL_ESCAPE, IDC_TEXTVAR_LBL_CHARSET, IDC_TEXTVAR_LBL_ENCLOSER,
-    IDC_TEXTVAR_LBL_SKIP,      IDC_TEXTVAR_DELIMITER,  IDC_TEXTVAR_ESCAPE,      IDC_TEXTVAR_CHARSET,
-    IDC_TEXTVAR_ENCLOSER,      IDC_TEXTVAR_SKIP,       IDC_TEXTVAR_INFO,        IDC_TEXTVAR_APPLY,
+    IDC_TEXTVAR_LBL_DELIMITER, IDC_TEXTVAR_LBL_ESCAPE,  IDC_TEXTVAR_LBL_CHARSET, IDC_TEXTVAR_LBL_ENCLOSER,
+    IDC_TEXTVAR_LBL_SKIP,      IDC_TEXTVAR_DELIMITER,   IDC_TEXTVAR_ESCAPE,      IDC_TEXTVAR_CHARSET,
+    IDC_TEXTVAR_ENCLOSER,      IDC_TEXTVAR_SKIP,        IDC_TEXTVAR_INFO,        IDC_TEXTVAR_APPLY,
     IDC_TEXTVAR_PREVIEW,       IDC_TEXTVAR_FIRST_NAMES,
 };
 
 // The character a field stands for: 0 for an empty field, else its first character.
-char CharOf(const CString& text)
-{
-    return text.IsEmpty() ? '\0' : text[0];
-}
+char CharOf(const CString& text) { return text.IsEmpty() ? '\0' : text[0]; }
 
-CString TextOf(char c)
-{
-    return c == '\0' ? CString() : CString(c);
-}
+CString TextOf(char c) { return c == '\0' ? CString() : CString(c); }
 
 // The settings of the filter that an apply may change, to put back when the
 // filter cannot read its file with the new ones.
@@ -43,14 +37,9 @@ struct Settings {
     bool firstRowHasNames;
 
     explicit Settings(const CQoInputFilterTextVar& f)
-        : charSet(f.CharSet()),
-          skip(f.Skip()),
-          delimiter(f.Delimiter()),
-          encloser(f.Encloser()),
-          escape(f.Escape()),
+        : charSet(f.CharSet()), skip(f.Skip()), delimiter(f.Delimiter()), encloser(f.Encloser()), escape(f.Escape()),
           firstRowHasNames(f.GetFirstRowHasNames())
-    {
-    }
+    {}
     void PutInto(CQoInputFilterTextVar& f) const
     {
         f.CharSet(charSet);
@@ -62,7 +51,7 @@ struct Settings {
     }
 };
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_DYNAMIC(CInputFilterConfigTextVar, CInputFilterConfig)
 
@@ -73,28 +62,20 @@ BEGIN_MESSAGE_MAP(CInputFilterConfigTextVar, CInputFilterConfig)
 END_MESSAGE_MAP()
 
 CInputFilterConfigTextVar::CInputFilterConfigTextVar(CQoInputFilterTextVar* pFilter, int nNotifierId)
-    : CInputFilterConfig(pFilter, nNotifierId, IDD, NULL),
-      m_preview(true),
-      m_nSkip(0),
-      m_nCharSet(-1),
+    : CInputFilterConfig(pFilter, nNotifierId, IDD, NULL), m_preview(true), m_nSkip(0), m_nCharSet(-1),
       m_bFirstRowHasNames(FALSE)
 {
     m_preview.SetInputFilter(pFilter);
 }
 
-CInputFilterConfigTextVar::~CInputFilterConfigTextVar()
-{
-}
+CInputFilterConfigTextVar::~CInputFilterConfigTextVar() {}
 
 CQoInputFilterTextVar* CInputFilterConfigTextVar::TextFilter() const
 {
     return static_cast<CQoInputFilterTextVar*>(m_pInputFilter);
 }
 
-int CInputFilterConfigTextVar::Create(CWnd* pParent)
-{
-    return CDialog::Create(IDD, pParent);
-}
+int CInputFilterConfigTextVar::Create(CWnd* pParent) { return CDialog::Create(IDD, pParent); }
 
 // The combos are exchanged exactly: an empty encloser must stay empty rather than
 // select the first entry that begins with nothing.
@@ -117,8 +98,9 @@ BOOL CInputFilterConfigTextVar::OnInitDialog()
 
     CComboBox* pDelimiter = static_cast<CComboBox*>(GetDlgItem(IDC_TEXTVAR_DELIMITER));
     pDelimiter->ResetContent();
-    pDelimiter->LimitText(1);  // "[TAB]" can only be picked from the list
-    for (const char* item : {kTabText, ";", ",", "~", "|"}) pDelimiter->AddString(item);
+    pDelimiter->LimitText(1); // "[TAB]" can only be picked from the list
+    for (const char* item : {kTabText, ";", ",", "~", "|"})
+        pDelimiter->AddString(item);
 
     CComboBox* pEncloser = static_cast<CComboBox*>(GetDlgItem(IDC_TEXTVAR_ENCLOSER));
     pEncloser->ResetContent();
@@ -139,15 +121,18 @@ BOOL CInputFilterConfigTextVar::OnInitDialog()
 
 void CInputFilterConfigTextVar::Enable(int bEnable)
 {
-    if (!::IsWindow(m_hWnd)) return;
+    if (!::IsWindow(m_hWnd))
+        return;
     for (int id : kEnabledControls) {
-        if (CWnd* pCtrl = GetDlgItem(id)) pCtrl->EnableWindow(bEnable);
+        if (CWnd* pCtrl = GetDlgItem(id))
+            pCtrl->EnableWindow(bEnable);
     }
 }
 
 void CInputFilterConfigTextVar::UpdateInputFilter(int bSave)
 {
-    if (m_pInputFilter == NULL) return;
+    if (m_pInputFilter == NULL)
+        return;
     if (bSave != 0) {
         SaveSettings();
         return;
@@ -173,19 +158,23 @@ bool CInputFilterConfigTextVar::SaveSettings()
     // escape, character set, first line) keep the values they had, and the
     // save goes on with them, so the filter is re-opened and the listeners
     // hear of it as after any apply.
-    if (::IsWindow(m_hWnd)) UpdateData(TRUE);
+    if (::IsWindow(m_hWnd))
+        UpdateData(TRUE);
 
     if (m_nSkip < 0) {
         m_nSkip = 0;
-        if (::IsWindow(m_hWnd)) UpdateData(FALSE);
+        if (::IsWindow(m_hWnd))
+            UpdateData(FALSE);
     }
     const char cDelimiter = m_strDelimiter == kTabText ? '\t' : CharOf(m_strDelimiter);
     const char cEncloser = CharOf(m_strEncloser);
     const char cEscape = CharOf(m_strEscape);
-    if (!CheckSettings(cDelimiter)) return false;
+    if (!CheckSettings(cDelimiter))
+        return false;
 
     const CString strFile = pFilter->FileName();
-    if (!strFile.IsEmpty() && !CheckFile(strFile)) return false;
+    if (!strFile.IsEmpty() && !CheckFile(strFile))
+        return false;
 
     const Settings before(*pFilter);
     const bool boundariesMoved =
@@ -196,10 +185,12 @@ bool CInputFilterConfigTextVar::SaveSettings()
     pFilter->Encloser(cEncloser);
     pFilter->Escape(cEscape);
     // The record boundaries may have moved: the known number of rows is void.
-    if (boundariesMoved) pFilter->SetNumRows(0);
+    if (boundariesMoved)
+        pFilter->SetNumRows(0);
     // Before the re-open, so that the names and the first row are read as set.
     pFilter->SetFirstRowHasNames(m_bFirstRowHasNames != FALSE);
-    if (strFile.IsEmpty()) return true;  // nothing to read yet
+    if (strFile.IsEmpty())
+        return true; // nothing to read yet
 
     try {
         pFilter->Init(CQoString(strFile));
@@ -225,11 +216,13 @@ bool CInputFilterConfigTextVar::SaveSettings()
 
 bool CInputFilterConfigTextVar::CheckSettings(char cDelimiter)
 {
-    if (cDelimiter != '\0' && cDelimiter != '\r' && cDelimiter != '\n') return true;
+    if (cDelimiter != '\0' && cDelimiter != '\r' && cDelimiter != '\n')
+        return true;
     CString strMessage;
     strMessage.LoadString(IDS_TEXTVAR_NO_DELIMITER);
     ShowError(strMessage);
-    if (::IsWindow(m_hWnd)) GotoDlgCtrl(GetDlgItem(IDC_TEXTVAR_DELIMITER));
+    if (::IsWindow(m_hWnd))
+        GotoDlgCtrl(GetDlgItem(IDC_TEXTVAR_DELIMITER));
     return false;
 }
 
@@ -238,12 +231,13 @@ bool CInputFilterConfigTextVar::CheckSettings(char cDelimiter)
 // sets, and is refused before the filter sees it.
 bool CInputFilterConfigTextVar::CheckFile(const CString& strFile)
 {
-    HANDLE hFile = ::CreateFileA(strFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE hFile = ::CreateFileA(strFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     char buffer[kBytesLookedAt];
     DWORD dwRead = 0;
     const bool bRead = hFile != INVALID_HANDLE_VALUE && ::ReadFile(hFile, buffer, sizeof(buffer), &dwRead, NULL);
-    if (hFile != INVALID_HANDLE_VALUE) ::CloseHandle(hFile);
+    if (hFile != INVALID_HANDLE_VALUE)
+        ::CloseHandle(hFile);
     CString strFormat, strMessage;
     if (!bRead) {
         strFormat.LoadString(IDS_FILE_OPEN_FAILED);
@@ -262,7 +256,8 @@ bool CInputFilterConfigTextVar::CheckFile(const CString& strFile)
 
 void CInputFilterConfigTextVar::RefreshPreview()
 {
-    if (!::IsWindow(m_preview.m_hWnd)) return;
+    if (!::IsWindow(m_preview.m_hWnd))
+        return;
     try {
         m_preview.Update();
     } catch (const std::exception& e) {
@@ -277,40 +272,39 @@ void CInputFilterConfigTextVar::ShowError(const char* text)
 
 void CInputFilterConfigTextVar::OnApply()
 {
-    if (m_pInputFilter == NULL) return;
-    if (!SaveSettings()) return;
+    if (m_pInputFilter == NULL)
+        return;
+    if (!SaveSettings())
+        return;
     RefreshPreview();
     m_preview.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    NotifyListeners();  // a refusal changes nothing here: the settings are applied
+    NotifyListeners(); // a refusal changes nothing here: the settings are applied
 }
 
-void CInputFilterConfigTextVar::DefaultAction()
-{
-    OnApply();
-}
+void CInputFilterConfigTextVar::DefaultAction() { OnApply(); }
 
-void CInputFilterConfigTextVar::OnOK()
-{
-    OnApply();
-}
+void CInputFilterConfigTextVar::OnOK() { OnApply(); }
 
-void CInputFilterConfigTextVar::OnCancel()
-{
-}
+void CInputFilterConfigTextVar::OnCancel() {}
 
 void CInputFilterConfigTextVar::OnInfo()
 {
     CQoInfoView view;
     view.Append("Das Trennzeichen ist das Zeichen, mit dem die einzelnen Felder voneinander getrennt werden. "
                 "In den meisten F\xE4llen ist dies das Semikolon oder das Komma.\r\n\r\n");
-    view.Append("Der Begrenzer kann die einzelnen Felder einschlie\xDF" "en, oft werden hierf\xFCr die doppelten "
+    view.Append("Der Begrenzer kann die einzelnen Felder einschlie\xDF"
+                "en, oft werden hierf\xFCr die doppelten "
                 "Anf\xFChrungszeichen verwendet.\r\n\r\n");
     view.Append("Das Escapezeichen wird verwendet, wenn das als Trenn- oder Begrenzungszeichen verwendete "
                 "Zeichen in den Daten selber vorkommt. Es wird dann dem entsprechenden Zeichen vorangestellt. "
                 "Hier wird oft der backslash \\ verwendet.\r\n\r\n");
-    view.Append("Im Feld \xFC" "berlesen kann angegeben werden, wieviele S\xE4tze am Dateianfang \xFC" "berlesen werden "
+    view.Append("Im Feld \xFC"
+                "berlesen kann angegeben werden, wieviele S\xE4tze am Dateianfang \xFC"
+                "berlesen werden "
                 "sollen.\r\n\r\n");
-    view.Append("Mit Hilfe des Buttons \xDC" "bernehmen werden die Einstellungen in die untere Liste \xFC" "bertragen "
+    view.Append("Mit Hilfe des Buttons \xDC"
+                "bernehmen werden die Einstellungen in die untere Liste \xFC"
+                "bertragen "
                 "(dort werden maximal 50 S\xE4tze angezeigt).");
     view.DoModal();
 }

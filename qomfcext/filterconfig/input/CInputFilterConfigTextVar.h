@@ -42,13 +42,13 @@ public:
     void UpdateInputFilter(int bSave) override;
 
     // Exchanged with the controls, in this order
-    CColoredInputFilterListCtrl m_preview;  // 4009
-    int m_nSkip;                            // 4018
-    CString m_strDelimiter;                 // 4015, "[TAB]" for the tab
-    CString m_strEncloser;                  // 4016
-    CString m_strEscape;                    // 4017
-    int m_nCharSet;                         // 4019, index of the character-set choice
-    BOOL m_bFirstRowHasNames;               // 4128
+    CColoredInputFilterListCtrl m_preview; // 4009
+    int m_nSkip;                           // 4018
+    CString m_strDelimiter;                // 4015, "[TAB]" for the tab
+    CString m_strEncloser;                 // 4016
+    CString m_strEscape;                   // 4017
+    int m_nCharSet;                        // 4019, index of the character-set choice
+    BOOL m_bFirstRowHasNames;              // 4128
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -4,10 +4,8 @@
 
 namespace {
 const QoCharSetChoice kChoices[] = {
-    {"Windows Ansi", CQoFile::ansi, false},
-    {"DOS Ascii", CQoFile::ascii, false},
-    {"Ansi/Ascii", CQoFile::ansimix, true},
-    {"UTF-8", CQoFile::utf8, false},
+    {"Windows Ansi", CQoFile::ansi, false}, {"DOS Ascii", CQoFile::ascii, false},
+    {"Ansi/Ascii", CQoFile::ansimix, true}, {"UTF-8", CQoFile::utf8, false},
     {"UTF-16", CQoFile::utf16, false},
 };
 }
@@ -21,6 +19,7 @@ const QoCharSetChoice* QoCharSetChoices(int& count)
 const char* QoCharSetName(int charSet)
 {
     for (const QoCharSetChoice& choice : kChoices)
-        if (choice.charSet == charSet) return choice.name;
+        if (choice.charSet == charSet)
+            return choice.name;
     return "";
 }

@@ -10,8 +10,8 @@
 #include "QoMfcExtApi.h"
 
 struct QoCharSetChoice {
-    const char* name;   // as the pages show it
-    int charSet;        // CQoFile::ansi, ascii, ansimix, utf8, utf16
+    const char* name; // as the pages show it
+    int charSet;      // CQoFile::ansi, ascii, ansimix, utf8, utf16
     bool inputOnly;
 };
 

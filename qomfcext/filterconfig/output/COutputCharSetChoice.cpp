@@ -14,23 +14,26 @@ struct Written {
         int all = 0;
         const QoCharSetChoice* table = QoCharSetChoices(all);
         for (int i = 0; i < all && count < 8; ++i)
-            if (!table[i].inputOnly) choices[count++] = &table[i];
+            if (!table[i].inputOnly)
+                choices[count++] = &table[i];
     }
 };
 const Written kWritten;
-}
+} // namespace
 
 void COutputCharSetChoice::Fill(CComboBox& combo)
 {
     combo.ResetContent();
-    for (int i = 0; i < kWritten.count; ++i) combo.AddString(kWritten.choices[i]->name);
+    for (int i = 0; i < kWritten.count; ++i)
+        combo.AddString(kWritten.choices[i]->name);
     combo.SetCurSel(0);
 }
 
 int COutputCharSetChoice::IndexOf(int charSet)
 {
     for (int i = 0; i < kWritten.count; ++i)
-        if (kWritten.choices[i]->charSet == charSet) return i;
+        if (kWritten.choices[i]->charSet == charSet)
+            return i;
     return 0;
 }
 

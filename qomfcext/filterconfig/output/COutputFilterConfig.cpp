@@ -8,8 +8,7 @@ END_MESSAGE_MAP()
 COutputFilterConfig::COutputFilterConfig(int nNotifierId, UINT nIDTemplate, CWnd* pParent)
     : CModelessDialog(nIDTemplate, pParent), CModifiedNotifier(nNotifierId), m_pOutputFilter(NULL),
       m_pOutputSource(NULL)
-{
-}
+{}
 
 COutputFilterConfig::~COutputFilterConfig() {}
 
@@ -23,7 +22,4 @@ void COutputFilterConfig::SetSourceAndFilter(CQoOutputSource* pSource, CQoOutput
     m_pOutputFilter = pFilter;
 }
 
-void COutputFilterConfig::OnOK()
-{
-    DefaultAction();
-}
+void COutputFilterConfig::OnOK() { DefaultAction(); }

@@ -14,8 +14,7 @@
 
 COutputFilterConfigColumnsClrListCtrl::COutputFilterConfigColumnsClrListCtrl(COutputFilterConfigColumns* pPage)
     : m_pPage(pPage)
-{
-}
+{}
 
 COutputFilterConfigColumnsClrListCtrl::~COutputFilterConfigColumnsClrListCtrl() {}
 
@@ -57,15 +56,11 @@ END_MESSAGE_MAP()
 COutputFilterConfigColumns::COutputFilterConfigColumns(int nNotifierId, const SLayout& layout, CWnd* pParent)
     : COutputFilterConfig(nNotifierId, layout.nTemplate, pParent), m_nFieldLen(0), m_nFieldType(-1), m_nSelIndex(-1),
       m_list(this), m_layout(layout)
-{
-}
+{}
 
 COutputFilterConfigColumns::~COutputFilterConfigColumns() {}
 
-int COutputFilterConfigColumns::Create(CWnd* pParent)
-{
-    return CDialog::Create(m_layout.nTemplate, pParent);
-}
+int COutputFilterConfigColumns::Create(CWnd* pParent) { return CDialog::Create(m_layout.nTemplate, pParent); }
 
 BOOL COutputFilterConfigColumns::OnInitDialog()
 {
@@ -75,7 +70,7 @@ BOOL COutputFilterConfigColumns::OnInitDialog()
 
     CRect rc;
     m_list.GetClientRect(&rc);
-    const int w = rc.Width() - 16;  // room for a vertical scroll bar
+    const int w = rc.Width() - 16; // room for a vertical scroll bar
     int i = 0;
     for (const SListColumn& column : m_layout.listColumns)
         m_list.InsertColumn(i++, CString(column.pszCaption), column.nFormat, w * column.nPercent / 100);
@@ -96,10 +91,7 @@ void COutputFilterConfigColumns::Enable(bool bOn)
         ListItemChanged();
 }
 
-void COutputFilterConfigColumns::DefaultAction()
-{
-    OnApply();
-}
+void COutputFilterConfigColumns::DefaultAction() { OnApply(); }
 
 void COutputFilterConfigColumns::ListItemChanged()
 {
@@ -175,15 +167,9 @@ void COutputFilterConfigColumns::Refuse(const CString& prompt, int nFocus, UINT 
 // ---------------------------------------------------------------------------
 // Field types
 
-int COutputFilterConfigColumns::TypeIndex(int type)
-{
-    return type == 2 ? 0 : type == 1 ? 1 : -1;
-}
+int COutputFilterConfigColumns::TypeIndex(int type) { return type == 2 ? 0 : type == 1 ? 1 : -1; }
 
-int COutputFilterConfigColumns::TypeOfIndex(int index)
-{
-    return index == 0 ? 2 : 1;
-}
+int COutputFilterConfigColumns::TypeOfIndex(int index) { return index == 0 ? 2 : 1; }
 
 CString COutputFilterConfigColumns::TypeText(int type)
 {

@@ -51,7 +51,7 @@ public:
     void ItemChanged() override;
 
 private:
-    COutputFilterConfigColumns* m_pPage;  // not owned; null: every cell answers 1 and nothing else
+    COutputFilterConfigColumns* m_pPage; // not owned; null: every cell answers 1 and nothing else
 };
 
 class QOMFCEXT_API COutputFilterConfigColumns : public COutputFilterConfig
@@ -70,10 +70,10 @@ public:
     struct SLayout {
         UINT nTemplate;
         int nList;
-        int nFieldLen;  // the length of the selected column
-        int nType;      // the type combo of the selected column; 0 on a page without types
+        int nFieldLen; // the length of the selected column
+        int nType;     // the type combo of the selected column; 0 on a page without types
         std::vector<SListColumn> listColumns;
-        std::vector<int> controls;  // every control that Enable switches
+        std::vector<int> controls; // every control that Enable switches
     };
 
     COutputFilterConfigColumns(int nNotifierId, const SLayout& layout, CWnd* pParent);
@@ -123,11 +123,9 @@ protected:
     // The columns anew from the source: a column keeps its settings as long
     // as the source still has a column of exactly its name, a new one is a
     // copy of `fresh`; the order is the source's.
-    template <class TCol>
-    bool LoadColumns(CArray<TCol, TCol&>& columns, const TCol& fresh, bool bCutAtLimit);
+    template <class TCol> bool LoadColumns(CArray<TCol, TCol&>& columns, const TCol& fresh, bool bCutAtLimit);
     // False and `col` untouched for an index outside the columns.
-    template <class TCol>
-    static bool ColumnAt(const CArray<TCol, TCol&>& columns, int index, TCol& col);
+    template <class TCol> static bool ColumnAt(const CArray<TCol, TCol&>& columns, int index, TCol& col);
 
     // Tells the user why an entry is refused and puts the focus on the control to correct.
     void Refuse(const CString& prompt, int nFocus, UINT nHelpId = 0);
@@ -154,16 +152,13 @@ protected:
 
     // For a column structure with a type and a length (nType, nLength):
     // a new column of the given type and length,
-    template <class TCol>
-    static TCol TypedColumn(int type, int length);
+    template <class TCol> static TCol TypedColumn(int type, int length);
     // column `row` of `columns` (-1: none) into the type combo and the length edit,
-    template <class TCol>
-    void ShowTypedColumn(int row, const CArray<TCol, TCol&>& columns);
+    template <class TCol> void ShowTypedColumn(int row, const CArray<TCol, TCol&>& columns);
     // and the type combo and the length edit into `col`; false, after telling
     // the user, when they are refused. A numeric field has no length of its
     // own: the text length stays for a later change back to text.
-    template <class TCol>
-    bool TakeTypeAndLength(TCol& col, int maxLength);
+    template <class TCol> bool TakeTypeAndLength(TCol& col, int maxLength);
 
     afx_msg void OnApply();
     afx_msg void OnSelchangeType();
@@ -183,8 +178,7 @@ private:
 // A page of one kind of output filter (TFilter) with its own columns, one TCol
 // each (a structure with at least strName and nDataLength, which LoadColumns
 // fills): the array, what the list and the host ask of it, and the filter.
-template <class TCol, class TFilter>
-class COutputFilterConfigColumnsOf : public COutputFilterConfigColumns
+template <class TCol, class TFilter> class COutputFilterConfigColumnsOf : public COutputFilterConfigColumns
 {
 public:
     using SCol = TCol;
@@ -233,8 +227,7 @@ bool COutputFilterConfigColumns::ColumnAt(const CArray<TCol, TCol&>& columns, in
     return true;
 }
 
-template <class TCol>
-TCol COutputFilterConfigColumns::TypedColumn(int type, int length)
+template <class TCol> TCol COutputFilterConfigColumns::TypedColumn(int type, int length)
 {
     TCol col;
     col.nType = type;
@@ -242,14 +235,12 @@ TCol COutputFilterConfigColumns::TypedColumn(int type, int length)
     return col;
 }
 
-template <class TCol>
-void COutputFilterConfigColumns::ShowTypedColumn(int row, const CArray<TCol, TCol&>& columns)
+template <class TCol> void COutputFilterConfigColumns::ShowTypedColumn(int row, const CArray<TCol, TCol&>& columns)
 {
     ShowTypeAndLength(row, row >= 0 ? columns[row].nType : 0, row >= 0 ? columns[row].nLength : 0);
 }
 
-template <class TCol>
-bool COutputFilterConfigColumns::TakeTypeAndLength(TCol& col, int maxLength)
+template <class TCol> bool COutputFilterConfigColumns::TakeTypeAndLength(TCol& col, int maxLength)
 {
     if (!CheckTypeAndLength(col.strName, maxLength))
         return false;

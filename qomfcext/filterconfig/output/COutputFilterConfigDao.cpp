@@ -20,11 +20,15 @@ const COutputFilterConfigColumns::SLayout layout = {
     IDC_OUTDAO_LIST,
     IDC_OUTDAO_FIELDLEN,
     IDC_OUTDAO_TYPE,
-    {{"Feld", LVCFMT_LEFT, 45}, {"Typ", LVCFMT_LEFT, 20}, {"L\xE4nge", LVCFMT_RIGHT, 20}, {"indiziert", LVCFMT_LEFT, 15}},
-    {IDC_OUTDAO_LBL_TABLE, IDC_OUTDAO_INSTRUCTION, IDC_OUTDAO_INSTRUCTION2, IDC_OUTDAO_LBL_TYPE, IDC_OUTDAO_LBL_FIELDLEN,
-     IDC_OUTDAO_TABLE, IDC_OUTDAO_TYPE, IDC_OUTDAO_FIELDLEN, IDC_OUTDAO_INDEXED, IDC_OUTDAO_APPLY, IDC_OUTDAO_LIST}};
+    {{"Feld", LVCFMT_LEFT, 45},
+     {"Typ", LVCFMT_LEFT, 20},
+     {"L\xE4nge", LVCFMT_RIGHT, 20},
+     {"indiziert", LVCFMT_LEFT, 15}},
+    {IDC_OUTDAO_LBL_TABLE, IDC_OUTDAO_INSTRUCTION, IDC_OUTDAO_INSTRUCTION2, IDC_OUTDAO_LBL_TYPE,
+     IDC_OUTDAO_LBL_FIELDLEN, IDC_OUTDAO_TABLE, IDC_OUTDAO_TYPE, IDC_OUTDAO_FIELDLEN, IDC_OUTDAO_INDEXED,
+     IDC_OUTDAO_APPLY, IDC_OUTDAO_LIST}};
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_DYNAMIC(COutputFilterConfigDao, COutputFilterConfigColumns)
 
@@ -35,8 +39,7 @@ END_MESSAGE_MAP()
 
 COutputFilterConfigDao::COutputFilterConfigDao(int nNotifierId, CWnd* pParent)
     : COutputFilterConfigColumnsOf(nNotifierId, layout, pParent), m_bIndexed(FALSE)
-{
-}
+{}
 
 COutputFilterConfigDao::~COutputFilterConfigDao() {}
 
@@ -62,7 +65,7 @@ BOOL COutputFilterConfigDao::OnInitDialog()
     CWnd* pTable = GetDlgItem(IDC_OUTDAO_TABLE);
     pTable->SetFocus();
     pTable->SendMessage(EM_SETSEL, 0, -1);
-    return FALSE;  // the focus is set
+    return FALSE; // the focus is set
 }
 
 bool COutputFilterConfigDao::CellText(int row, int col, CString& text) const
@@ -144,8 +147,7 @@ bool COutputFilterConfigDao::WriteToFilter()
     if (table.IsEmpty())
         problem = "Bitte geben Sie den Namen der Tabelle an, in die geschrieben wird.";
     try {
-        const int n =
-            qolimits::Checked("Spalten", m_pOutputSource->GetNumColumns(), 0, qolimits::maxColumns);
+        const int n = qolimits::Checked("Spalten", m_pOutputSource->GetNumColumns(), 0, qolimits::maxColumns);
         // The source and every column are checked first: a refusal leaves the
         // filter as it was.
         std::vector<CQoString> names(static_cast<size_t>(n));

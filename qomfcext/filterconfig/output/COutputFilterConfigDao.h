@@ -27,7 +27,6 @@
 #include "COutputFilterConfigColumns.h"
 #include "QoMfcExtApi.h"
 
-
 // The page's column list: name, type, length (text fields only) and whether
 // the column is indexed (one list serves every page of columns).
 typedef COutputFilterConfigColumnsClrListCtrl COutputFilterConfigDaoClrListCtrl;
@@ -39,7 +38,7 @@ struct SOutputDaoColumn {
     int nLength = 0;
     bool bIndexed = false;
     int nType = 2;
-    int nDataLength = -1;  // the source's GetDataLength, recorded only
+    int nDataLength = -1; // the source's GetDataLength, recorded only
 };
 
 class QOMFCEXT_API COutputFilterConfigDao : public COutputFilterConfigColumnsOf<SOutputDaoColumn, CQoOutputFilterDB>

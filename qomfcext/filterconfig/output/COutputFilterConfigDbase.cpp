@@ -17,18 +17,18 @@
 namespace {
 
 // The page's controls: the list of the columns, and what Enable switches.
-const COutputFilterConfigColumns::SLayout layout = {
-    IDD_OUTPUT_DBASE,
-    IDC_OUTDBF_LIST,
-    IDC_OUTDBF_FIELDLEN,
-    IDC_OUTDBF_TYPE,
-    {{MAKEINTRESOURCE(IDS_COL_FIELD), LVCFMT_LEFT, 60},
-     {MAKEINTRESOURCE(IDS_COL_TYPE), LVCFMT_LEFT, 20},
-     {MAKEINTRESOURCE(IDS_COL_LENGTH), LVCFMT_RIGHT, 20}},
-    {IDC_OUTDBF_INSTRUCTION, IDC_OUTDBF_INSTRUCTION2, IDC_OUTDBF_LBL_TYPE, IDC_OUTDBF_LBL_FIELDLEN, IDC_OUTDBF_TYPE,
-     IDC_OUTDBF_FIELDLEN, IDC_OUTDBF_APPLY, IDC_OUTDBF_LIST}};
+const COutputFilterConfigColumns::SLayout layout = {IDD_OUTPUT_DBASE,
+                                                    IDC_OUTDBF_LIST,
+                                                    IDC_OUTDBF_FIELDLEN,
+                                                    IDC_OUTDBF_TYPE,
+                                                    {{MAKEINTRESOURCE(IDS_COL_FIELD), LVCFMT_LEFT, 60},
+                                                     {MAKEINTRESOURCE(IDS_COL_TYPE), LVCFMT_LEFT, 20},
+                                                     {MAKEINTRESOURCE(IDS_COL_LENGTH), LVCFMT_RIGHT, 20}},
+                                                    {IDC_OUTDBF_INSTRUCTION, IDC_OUTDBF_INSTRUCTION2,
+                                                     IDC_OUTDBF_LBL_TYPE, IDC_OUTDBF_LBL_FIELDLEN, IDC_OUTDBF_TYPE,
+                                                     IDC_OUTDBF_FIELDLEN, IDC_OUTDBF_APPLY, IDC_OUTDBF_LIST}};
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_DYNAMIC(COutputFilterConfigDbase, COutputFilterConfigColumns)
 
@@ -39,8 +39,7 @@ END_MESSAGE_MAP()
 
 COutputFilterConfigDbase::COutputFilterConfigDbase(int nNotifierId, CWnd* pParent)
     : COutputFilterConfigColumnsOf(nNotifierId, layout, pParent)
-{
-}
+{}
 
 COutputFilterConfigDbase::~COutputFilterConfigDbase() {}
 
@@ -65,16 +64,10 @@ bool COutputFilterConfigDbase::CellText(int row, int col, CString& text) const
     return false;
 }
 
-void COutputFilterConfigDbase::ShowColumn(int row)
-{
-    ShowTypedColumn(row, m_arrColumns);
-}
+void COutputFilterConfigDbase::ShowColumn(int row) { ShowTypedColumn(row, m_arrColumns); }
 
 // A numeric field is always numericLen wide.
-bool COutputFilterConfigDbase::TakeSelectedColumn()
-{
-    return TakeTypeAndLength(m_arrColumns[m_nSelIndex], maxTextLen);
-}
+bool COutputFilterConfigDbase::TakeSelectedColumn() { return TakeTypeAndLength(m_arrColumns[m_nSelIndex], maxTextLen); }
 
 bool COutputFilterConfigDbase::LoadColumnsFromSource()
 {
@@ -122,8 +115,7 @@ bool COutputFilterConfigDbase::WriteToFilter()
 {
     CQoOutputFilterDbase* pFilter = Filter();
     try {
-        const int n =
-            qolimits::Checked("Spalten", m_pOutputSource->GetNumColumns(), 0, qolimits::maxColumns);
+        const int n = qolimits::Checked("Spalten", m_pOutputSource->GetNumColumns(), 0, qolimits::maxColumns);
         // Every description is made and checked first: a refusal leaves the
         // filter as it was.
         CQoArray<CDbaseField> fields;

@@ -25,7 +25,6 @@
 #include "COutputFilterConfigColumns.h"
 #include "QoMfcExtApi.h"
 
-
 // The page's column list: name, type and length (text fields only); one list
 // serves every page of columns.
 typedef COutputFilterConfigColumnsClrListCtrl COutputFilterConfigDbaseClrListCtrl;
@@ -35,10 +34,11 @@ struct SOutputDbaseColumn {
     CString strName;
     int nLength = 0;
     int nType = 2;
-    int nDataLength = -1;  // the source's GetDataLength, recorded only
+    int nDataLength = -1; // the source's GetDataLength, recorded only
 };
 
-class QOMFCEXT_API COutputFilterConfigDbase : public COutputFilterConfigColumnsOf<SOutputDbaseColumn, CQoOutputFilterDbase>
+class QOMFCEXT_API COutputFilterConfigDbase
+    : public COutputFilterConfigColumnsOf<SOutputDbaseColumn, CQoOutputFilterDbase>
 {
     DECLARE_DYNAMIC(COutputFilterConfigDbase)
 

@@ -21,8 +21,6 @@ namespace {
 // A length as the filter writes it: nothing for zero or less.
 long long Width(int length) { return length > 0 ? length : 0; }
 
-
-
 // The page's controls: the list of the columns, and what Enable switches.
 const COutputFilterConfigColumns::SLayout layout = {
     IDD_OUTPUT_TEXTFIX,
@@ -35,7 +33,7 @@ const COutputFilterConfigColumns::SLayout layout = {
     {IDC_OUTFIX_INSTRUCTION, IDC_OUTFIX_LBL_CHARSET, IDC_OUTFIX_LBL_RECLEN, IDC_OUTFIX_LBL_FIELDLEN, IDC_OUTFIX_CHARSET,
      IDC_OUTFIX_RECLEN, IDC_OUTFIX_FIELDLEN, IDC_OUTFIX_APPLY, IDC_OUTFIX_CRLF, IDC_OUTFIX_LIST, IDC_OUTFIX_BOM}};
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_DYNAMIC(COutputFilterConfigTextFix, COutputFilterConfigColumns)
 
@@ -45,9 +43,9 @@ BEGIN_MESSAGE_MAP(COutputFilterConfigTextFix, COutputFilterConfigColumns)
 END_MESSAGE_MAP()
 
 COutputFilterConfigTextFix::COutputFilterConfigTextFix(int nNotifierId, CWnd* pParent)
-    : COutputFilterConfigColumnsOf(nNotifierId, layout, pParent), m_nRecLen(0), m_bCrLf(TRUE), m_nCharSet(0), m_bByteOrderMark(FALSE)
-{
-}
+    : COutputFilterConfigColumnsOf(nNotifierId, layout, pParent), m_nRecLen(0), m_bCrLf(TRUE), m_nCharSet(0),
+      m_bByteOrderMark(FALSE)
+{}
 
 COutputFilterConfigTextFix::~COutputFilterConfigTextFix() {}
 
@@ -117,7 +115,7 @@ bool COutputFilterConfigTextFix::TakeSelectedColumn()
             others += Width(m_arrColumns[i].nLength);
     const long long room = qolimits::maxRecordLength - others;
     if (room < 1)
-        return true;  // the record is too long already: the filter says so when it is written
+        return true; // the record is too long already: the filter says so when it is written
     if (m_nFieldLen < 1 || m_nFieldLen > room) {
         CString high;
         high.Format("%lld", room);

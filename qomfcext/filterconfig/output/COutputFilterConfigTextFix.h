@@ -28,7 +28,6 @@
 #include "COutputFilterConfigColumns.h"
 #include "QoMfcExtApi.h"
 
-
 // The page's column list (one list serves every page of columns).
 typedef COutputFilterConfigColumnsClrListCtrl COutputFilterConfigTextFixClrListCtrl;
 
@@ -36,11 +35,12 @@ typedef COutputFilterConfigColumnsClrListCtrl COutputFilterConfigTextFixClrListC
 struct SOutputTextFixColumn {
     CString strName;
     int nLength = 0;
-    int nOffset = 0;       // zero-based start in the record
-    int nDataLength = -1;  // the source's GetDataLength, recorded only
+    int nOffset = 0;      // zero-based start in the record
+    int nDataLength = -1; // the source's GetDataLength, recorded only
 };
 
-class QOMFCEXT_API COutputFilterConfigTextFix : public COutputFilterConfigColumnsOf<SOutputTextFixColumn, CQoOutputFilterTextFix>
+class QOMFCEXT_API COutputFilterConfigTextFix
+    : public COutputFilterConfigColumnsOf<SOutputTextFixColumn, CQoOutputFilterTextFix>
 {
     DECLARE_DYNAMIC(COutputFilterConfigTextFix)
 
@@ -77,7 +77,7 @@ protected:
     int m_nRecLen;
     BOOL m_bCrLf;
     int m_nCharSet;
-    BOOL m_bByteOrderMark;   // UTF-8 output starts with a byte-order mark
+    BOOL m_bByteOrderMark; // UTF-8 output starts with a byte-order mark
 
 private:
     // The page's columns into the filter; false (after telling the user) when

@@ -13,7 +13,6 @@ namespace {
 
 const char kTab[] = "[TAB]";
 
-
 // The text of a setting character; character 0 ("none") is the empty text.
 CString TextOf(char ch)
 {
@@ -49,7 +48,7 @@ void FillCombo(CWnd* pDlg, int nIDC, int limit, const char* const* items, int co
     pCombo->SetCurSel(select);
 }
 
-}  // namespace
+} // namespace
 
 IMPLEMENT_DYNAMIC(COutputFilterConfigTextVar, COutputFilterConfig)
 
@@ -58,17 +57,13 @@ BEGIN_MESSAGE_MAP(COutputFilterConfigTextVar, COutputFilterConfig)
 END_MESSAGE_MAP()
 
 COutputFilterConfigTextVar::COutputFilterConfigTextVar(int nNotifierId, CWnd* pParent)
-    : COutputFilterConfig(nNotifierId, IDD_OUTPUT_TEXTVAR, pParent), m_nCharSet(-1), m_bByteOrderMark(FALSE), m_bAlwaysEnclose(FALSE),
-      m_bNamesFirstLine(FALSE), m_bCharSetHintShown(false)
-{
-}
+    : COutputFilterConfig(nNotifierId, IDD_OUTPUT_TEXTVAR, pParent), m_nCharSet(-1), m_bByteOrderMark(FALSE),
+      m_bAlwaysEnclose(FALSE), m_bNamesFirstLine(FALSE), m_bCharSetHintShown(false)
+{}
 
 COutputFilterConfigTextVar::~COutputFilterConfigTextVar() {}
 
-int COutputFilterConfigTextVar::Create(CWnd* pParent)
-{
-    return CDialog::Create(IDD_OUTPUT_TEXTVAR, pParent);
-}
+int COutputFilterConfigTextVar::Create(CWnd* pParent) { return CDialog::Create(IDD_OUTPUT_TEXTVAR, pParent); }
 
 CQoOutputFilterTextVar* COutputFilterConfigTextVar::Filter() const
 {
@@ -114,30 +109,29 @@ void COutputFilterConfigTextVar::Enable(bool bOn)
 {
     if (!::IsWindow(m_hWnd))
         return;
-    static const int ids[] = {IDC_OUTVAR_LBL_DELIMITER, IDC_OUTVAR_LBL_ENCLOSER, IDC_OUTVAR_LBL_ESCAPE,
-                              IDC_OUTVAR_LBL_CHARSET,   IDC_OUTVAR_DELIMITER,    IDC_OUTVAR_ENCLOSER,
-                              IDC_OUTVAR_ESCAPE,        IDC_OUTVAR_CHARSET,      IDC_OUTVAR_ALWAYS_ENCLOSE,
-                              IDC_OUTVAR_NAMES_FIRST,   IDC_OUTVAR_REFRESH,      IDC_OUTVAR_PREVIEW,
+    static const int ids[] = {IDC_OUTVAR_LBL_DELIMITER,
+                              IDC_OUTVAR_LBL_ENCLOSER,
+                              IDC_OUTVAR_LBL_ESCAPE,
+                              IDC_OUTVAR_LBL_CHARSET,
+                              IDC_OUTVAR_DELIMITER,
+                              IDC_OUTVAR_ENCLOSER,
+                              IDC_OUTVAR_ESCAPE,
+                              IDC_OUTVAR_CHARSET,
+                              IDC_OUTVAR_ALWAYS_ENCLOSE,
+                              IDC_OUTVAR_NAMES_FIRST,
+                              IDC_OUTVAR_REFRESH,
+                              IDC_OUTVAR_PREVIEW,
                               IDC_OUTVAR_BOM};
     for (int id : ids)
         if (CWnd* pCtrl = GetDlgItem(id))
             pCtrl->EnableWindow(bOn);
 }
 
-void COutputFilterConfigTextVar::DefaultAction()
-{
-    OnApply();
-}
+void COutputFilterConfigTextVar::DefaultAction() { OnApply(); }
 
-void COutputFilterConfigTextVar::RefreshDisplay()
-{
-    OnApply();
-}
+void COutputFilterConfigTextVar::RefreshDisplay() { OnApply(); }
 
-void COutputFilterConfigTextVar::OnOK()
-{
-    DefaultAction();
-}
+void COutputFilterConfigTextVar::OnOK() { DefaultAction(); }
 
 void COutputFilterConfigTextVar::UpdateOutputFilter(int nSave)
 {

@@ -59,7 +59,7 @@ protected:
     CString m_strDelimiter;
     CString m_strEncloser;
     CString m_strEscape;
-    BOOL m_bByteOrderMark;   // UTF-8 output starts with a byte-order mark
+    BOOL m_bByteOrderMark; // UTF-8 output starts with a byte-order mark
     BOOL m_bAlwaysEnclose;
     BOOL m_bNamesFirstLine;
     bool m_bCharSetHintShown;

@@ -12,29 +12,15 @@ const int kNewColumnWidth = 170;
 }
 
 CColoredInputFilterListCtrl::CColoredInputFilterListCtrl(bool useHeader)
-    : m_pFilter(NULL),
-      m_bUseHeader(useHeader),
-      m_clrText(RGB(0, 0, 0)),
-      m_clrSelectedText(RGB(255, 255, 255)),
-      m_bSpecialFirstRow(false),
-      m_clrSpecialText(RGB(0, 0, 0)),
-      m_clrSpecialSelectedText(RGB(255, 255, 255))
-{
-}
+    : m_pFilter(NULL), m_bUseHeader(useHeader), m_clrText(RGB(0, 0, 0)), m_clrSelectedText(RGB(255, 255, 255)),
+      m_bSpecialFirstRow(false), m_clrSpecialText(RGB(0, 0, 0)), m_clrSpecialSelectedText(RGB(255, 255, 255))
+{}
 
-CColoredInputFilterListCtrl::~CColoredInputFilterListCtrl()
-{
-}
+CColoredInputFilterListCtrl::~CColoredInputFilterListCtrl() {}
 
-void CColoredInputFilterListCtrl::SetInputFilter(CQoInputFilter* pFilter)
-{
-    m_pFilter = pFilter;
-}
+void CColoredInputFilterListCtrl::SetInputFilter(CQoInputFilter* pFilter) { m_pFilter = pFilter; }
 
-void CColoredInputFilterListCtrl::UseHeader(bool useHeader)
-{
-    m_bUseHeader = useHeader;
-}
+void CColoredInputFilterListCtrl::UseHeader(bool useHeader) { m_bUseHeader = useHeader; }
 
 void CColoredInputFilterListCtrl::SetSpecialFirstRow(bool on, DWORD clrText, DWORD clrSelectedText)
 {
@@ -46,7 +32,8 @@ void CColoredInputFilterListCtrl::SetSpecialFirstRow(bool on, DWORD clrText, DWO
 
 void CColoredInputFilterListCtrl::SetSpecialText(int column, const CString& text)
 {
-    if (column < 0 || column >= m_arrSpecialTexts.GetSize()) return;
+    if (column < 0 || column >= m_arrSpecialTexts.GetSize())
+        return;
     m_arrSpecialTexts[column] = text;
 }
 
@@ -63,11 +50,13 @@ void CColoredInputFilterListCtrl::SyncColumnCount(int n)
     CHeaderCtrl* pHeader = GetHeaderCtrl();
     int h = pHeader != NULL ? pHeader->GetItemCount() : 0;
     while (h > n) {
-        if (!DeleteColumn(h - 1)) break;
+        if (!DeleteColumn(h - 1))
+            break;
         --h;
     }
     while (h < n) {
-        if (InsertColumn(h, "", LVCFMT_LEFT, kNewColumnWidth) < 0) break;
+        if (InsertColumn(h, "", LVCFMT_LEFT, kNewColumnWidth) < 0)
+            break;
         ++h;
     }
 }
@@ -78,28 +67,35 @@ void CColoredInputFilterListCtrl::SyncColumnCount(int n)
 // only a shorter filter is counted, and its count costs no more than that.
 long CColoredInputFilterListCtrl::CountRowsUpToLimit()
 {
-    if (m_pFilter->AbsoluteRow(kMaxRows - 1)) return kMaxRows;
+    if (m_pFilter->AbsoluteRow(kMaxRows - 1))
+        return kMaxRows;
     long m = m_pFilter->NumRows();
-    if (m < 0) return 0;
+    if (m < 0)
+        return 0;
     return m >= kMaxRows ? kMaxRows : m;
 }
 
 void CColoredInputFilterListCtrl::Update()
 {
-    if (m_pFilter == NULL) return;
+    if (m_pFilter == NULL)
+        return;
     ASSERT(::IsWindow(m_hWnd));
     CListRedrawOff redrawOff(*this);
 
     int n = m_pFilter->NumCols();
-    if (n < 0) n = 0;
-    if (n > kMaxColumns) n = kMaxColumns;
+    if (n < 0)
+        n = 0;
+    if (n > kMaxColumns)
+        n = kMaxColumns;
     SyncColumnCount(n);
     CHeaderCtrl* pHeader = GetHeaderCtrl();
-    if (pHeader != NULL && pHeader->GetItemCount() < n) n = pHeader->GetItemCount();
+    if (pHeader != NULL && pHeader->GetItemCount() < n)
+        n = pHeader->GetItemCount();
 
     m_arrSpecialTexts.RemoveAll();
     m_arrSpecialTexts.SetSize(n);
-    if (n == 0) return;
+    if (n == 0)
+        return;
 
     const int extraItem = m_bSpecialFirstRow ? 1 : 0;
     CQoString value;
@@ -132,17 +128,20 @@ void CColoredInputFilterListCtrl::Update()
     SetPreviewColumnWidths(*this, sums, sampled);
 }
 
-int CColoredInputFilterListCtrl::GetColoredItem(int row, int col, CString& text, DWORD& clrText,
-                                                DWORD& clrSelectedText, bool& bold)
+int CColoredInputFilterListCtrl::GetColoredItem(int row, int col, CString& text, DWORD& clrText, DWORD& clrSelectedText,
+                                                bool& bold)
 {
-    if (m_pFilter == NULL) return 1;
+    if (m_pFilter == NULL)
+        return 1;
     text.Empty();
     bold = false;
-    if (m_bSpecialFirstRow) --row;
+    if (m_bSpecialFirstRow)
+        --row;
     if (row == -1) {
         clrText = m_clrSpecialText;
         clrSelectedText = m_clrSpecialSelectedText;
-        if (col >= 0 && col < m_arrSpecialTexts.GetSize()) text = m_arrSpecialTexts[col];
+        if (col >= 0 && col < m_arrSpecialTexts.GetSize())
+            text = m_arrSpecialTexts[col];
         return 1;
     }
     clrText = m_clrText;

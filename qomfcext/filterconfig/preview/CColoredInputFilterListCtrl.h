@@ -55,8 +55,7 @@ public:
     // Repaints one item (LVM_UPDATE); answers the message's result.
     int Update(int item);
 
-    int GetColoredItem(int row, int col, CString& text, DWORD& clrText, DWORD& clrSelectedText,
-                       bool& bold) override;
+    int GetColoredItem(int row, int col, CString& text, DWORD& clrText, DWORD& clrSelectedText, bool& bold) override;
 
 private:
     void SyncColumnCount(int n);

@@ -15,33 +15,20 @@ const int kNewColumnWidth = 170;
 BEGIN_MESSAGE_MAP(CInputFilterListCtrl, CListCtrl)
 END_MESSAGE_MAP()
 
-CInputFilterListCtrl::CInputFilterListCtrl(int useHeader)
-    : m_nUseHeader(useHeader), m_lMaxRows(0), m_pFilter(NULL)
-{
-}
+CInputFilterListCtrl::CInputFilterListCtrl(int useHeader) : m_nUseHeader(useHeader), m_lMaxRows(0), m_pFilter(NULL) {}
 
-CInputFilterListCtrl::~CInputFilterListCtrl()
-{
-}
+CInputFilterListCtrl::~CInputFilterListCtrl() {}
 
-void CInputFilterListCtrl::SetInputFilter(CQoInputFilter* pFilter)
-{
-    m_pFilter = pFilter;
-}
+void CInputFilterListCtrl::SetInputFilter(CQoInputFilter* pFilter) { m_pFilter = pFilter; }
 
-void CInputFilterListCtrl::SetMaxRows(long maxRows)
-{
-    m_lMaxRows = maxRows;
-}
+void CInputFilterListCtrl::SetMaxRows(long maxRows) { m_lMaxRows = maxRows; }
 
-void CInputFilterListCtrl::UseHeader(int useHeader)
-{
-    m_nUseHeader = useHeader;
-}
+void CInputFilterListCtrl::UseHeader(int useHeader) { m_nUseHeader = useHeader; }
 
 void CInputFilterListCtrl::Update()
 {
-    if (m_pFilter == NULL) return;
+    if (m_pFilter == NULL)
+        return;
     ASSERT(::IsWindow(m_hWnd));
     CListRedrawOff redrawOff(*this);
 
@@ -50,8 +37,10 @@ void CInputFilterListCtrl::Update()
     }
 
     int n = m_pFilter->NumCols();
-    if (n < 0) n = 0;
-    if (n > CColoredInputFilterListCtrl::kMaxColumns) n = CColoredInputFilterListCtrl::kMaxColumns;
+    if (n < 0)
+        n = 0;
+    if (n > CColoredInputFilterListCtrl::kMaxColumns)
+        n = CColoredInputFilterListCtrl::kMaxColumns;
     CQoString value;
     for (int i = 0; i < n; ++i) {
         if (m_nUseHeader != 0)
@@ -78,12 +67,16 @@ void CInputFilterListCtrl::Update()
                     SetItemText(rows, i, value);
             }
             ++rows;
-            if (m_lMaxRows != 0 && rows >= m_lMaxRows) break;
-            if (rows == INT_MAX) break;  // the list counts its items in an int
-            if (!m_pFilter->NextRow()) break;
+            if (m_lMaxRows != 0 && rows >= m_lMaxRows)
+                break;
+            if (rows == INT_MAX)
+                break; // the list counts its items in an int
+            if (!m_pFilter->NextRow())
+                break;
         }
     }
-    if (n == 0) return;
+    if (n == 0)
+        return;
 
     SetPreviewColumnWidths(*this, sums, rows);
 }

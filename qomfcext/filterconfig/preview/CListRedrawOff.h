@@ -15,7 +15,8 @@ public:
     explicit CListRedrawOff(CWnd& wnd) : m_wnd(wnd) { m_wnd.SetRedraw(FALSE); }
     ~CListRedrawOff()
     {
-        if (!::IsWindow(m_wnd.m_hWnd)) return;
+        if (!::IsWindow(m_wnd.m_hWnd))
+            return;
         m_wnd.SetRedraw(TRUE);
         m_wnd.RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }

@@ -3,11 +3,11 @@
 #include <CQoString.h>
 
 namespace {
-const int kUnsampledWidth = 50;   // a column's text width when no row was read
+const int kUnsampledWidth = 50; // a column's text width when no row was read
 const int kColumnPadding = 30;
-const int kListPadding = 16;      // room for the border and the scroll bar
-const long long kMaxWidth = 0x7fff;   // a header item's width is a 16-bit value
-}
+const int kListPadding = 16;        // room for the border and the scroll bar
+const long long kMaxWidth = 0x7fff; // a header item's width is a 16-bit value
+} // namespace
 
 void SetPreviewColumnWidths(CListCtrl& list, const std::vector<long long>& sums, int rows)
 {

@@ -24,7 +24,7 @@ public:
 private:
     CListCtrl& m_list;
     int m_widths[256];
-    bool m_bKnown;   // false: the widths could not be read; the list measures
+    bool m_bKnown; // false: the widths could not be read; the list measures
 };
 
 // `sums` holds one text-width sum per column, `rows` the number of rows read.

@@ -19,10 +19,7 @@ char const kHex[] = "0123456789ABCDEF";
 // earlier writer, which escaped every value.
 char const kMark[] = "; qotools 2";
 
-bool IsNameSpecial(unsigned char c)
-{
-    return c == '=' || c == '[' || c == ']' || c == ';' || c == '#';
-}
+bool IsNameSpecial(unsigned char c) { return c == '=' || c == '[' || c == ']' || c == ';' || c == '#'; }
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -42,17 +39,26 @@ void Escape(std::string_view text, bool name, std::string &out)
     for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
-        case '\\': out += "\\\\"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\t': out += "\\t"; continue;
+        case '\\':
+            out += "\\\\";
+            continue;
+        case '\r':
+            out += "\\r";
+            continue;
+        case '\n':
+            out += "\\n";
+            continue;
+        case '\t':
+            out += "\\t";
+            continue;
         case ' ':
             if (i == 0 || i + 1 == n)
                 out += "\\s";
             else
                 out += ' ';
             continue;
-        default: break;
+        default:
+            break;
         }
         if (IsControl(c) || (name && IsNameSpecial(c)))
             AppendHex(c, out);
@@ -100,18 +106,31 @@ bool Unescape(char const *p, std::size_t n, std::string &out, bool *marked = nul
         if (++i == n)
             return false;
         switch (p[i]) {
-        case '\\': out += '\\'; strong = true; break;
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 's': out += ' '; strong = true; break;
+        case '\\':
+            out += '\\';
+            strong = true;
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 's':
+            out += ' ';
+            strong = true;
+            break;
         case 'x': {
             if (!ReadHex(p, n, i, out))
                 return false;
             strong = true;
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     if (marked)
@@ -142,11 +161,21 @@ void Quote(std::string_view text, std::string &out)
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (IsControl(c))
                 AppendHex(c, out);
@@ -181,17 +210,28 @@ bool Unquote(char const *p, std::size_t n, std::string &out)
         if (++i == n)
             return false;
         switch (p[i]) {
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
+        case '\\':
+            out += '\\';
+            break;
+        case '"':
+            out += '"';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'x': {
             if (!ReadHex(p, n, i, out))
                 return false;
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     return true;
@@ -420,15 +460,9 @@ void CQoConfigFile::CopySection(CQoConfigFile const &other, char const *section)
         m_sections.push_back(*source);
 }
 
-void CQoConfigFile::Clear()
-{
-    m_sections.clear();
-}
+void CQoConfigFile::Clear() { m_sections.clear(); }
 
-bool CQoConfigFile::HasSection(char const *section) const
-{
-    return FindSection(Safe(section)) != nullptr;
-}
+bool CQoConfigFile::HasSection(char const *section) const { return FindSection(Safe(section)) != nullptr; }
 
 bool CQoConfigFile::HasKey(char const *section, char const *key) const
 {
@@ -508,8 +542,8 @@ void CQoConfigFile::FromText(char const *text, std::size_t length)
         if (firstLine) {
             firstLine = false;
             std::size_t const markLength = sizeof kMark - 1;
-            markedFile = static_cast<std::size_t>(end - begin) == markLength
-                         && std::memcmp(begin, kMark, markLength) == 0;
+            markedFile =
+                static_cast<std::size_t>(end - begin) == markLength && std::memcmp(begin, kMark, markLength) == 0;
         }
         if (begin == end || *begin == ';' || *begin == '#')
             continue;

@@ -2,19 +2,13 @@
 
 #include <cstring>
 
-CPatternMatcher::CPatternMatcher(char const *pattern, bool ignoreCase)
-    : m_pattern(pattern), m_ignoreCase(ignoreCase)
-{
-}
+CPatternMatcher::CPatternMatcher(char const *pattern, bool ignoreCase) : m_pattern(pattern), m_ignoreCase(ignoreCase) {}
 
 void CPatternMatcher::SetPattern(char const *pattern) { m_pattern = pattern; }
 
 bool CPatternMatcher::Match(char const *text) const { return Match(m_pattern, text, m_ignoreCase); }
 
-bool CPatternMatcher::HasWildcards(char const *pattern)
-{
-    return pattern && std::strpbrk(pattern, "*?") != nullptr;
-}
+bool CPatternMatcher::HasWildcards(char const *pattern) { return pattern && std::strpbrk(pattern, "*?") != nullptr; }
 
 bool CPatternMatcher::Match(char const *pattern, char const *text, bool ignoreCase)
 {

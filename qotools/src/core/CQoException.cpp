@@ -13,16 +13,19 @@ struct CodeEntry {
 CodeEntry const kCodeTexts[] = {
     {CQoException::textError, "Unbekannter Fehler"},
     {CQoException::fileNotFound, "Datei nicht gefunden"},
-    {CQoException::cannotOpen, "Datei kann nicht ge\xF6" "ffnet werden"},
+    {CQoException::cannotOpen, "Datei kann nicht ge\xF6"
+                               "ffnet werden"},
     {CQoException::readError, "Fehler beim Lesen der Datei"},
     {CQoException::writeError, "Fehler beim Schreiben der Datei"},
     {CQoException::formatError, "Das Format der Daten ist ung\xFCltig"},
-    {CQoException::notOpen, "Die Datei ist nicht ge\xF6" "ffnet"},
+    {CQoException::notOpen, "Die Datei ist nicht ge\xF6"
+                            "ffnet"},
     {CQoException::outOfMemory, "Nicht gen\xFCgend Speicher"},
     {CQoException::invalidArgument, "Ung\xFCltiger Parameter"},
     {CQoException::seekError, "Fehler beim Positionieren in der Datei"},
     {CQoException::replaceError, "Die Datei kann nicht ersetzt werden"},
-    {CQoException::indexError, "Index au\xDF" "erhalb des g\xFCltigen Bereichs"},
+    {CQoException::indexError, "Index au\xDF"
+                               "erhalb des g\xFCltigen Bereichs"},
 };
 
 } // namespace
@@ -56,7 +59,4 @@ void CQoException::Throw(int code, char const *where)
     throw CQoException(code, buffer, where);
 }
 
-void CQoException::Throw(char const *text, char const *where)
-{
-    throw CQoException(textError, text, where);
-}
+void CQoException::Throw(char const *text, char const *where) { throw CQoException(textError, text, where); }

@@ -18,10 +18,7 @@ void CQoInterActive::SetCorrectRepair(CorrectRepairFunc func) { g_correctRepair 
 
 CQoInterActive::CorrectRepairFunc CQoInterActive::GetCorrectRepair() { return g_correctRepair; }
 
-int CQoInterActive::CorrectRepair(CQoString &record)
-{
-    return g_correctRepair ? g_correctRepair(record) : 0;
-}
+int CQoInterActive::CorrectRepair(CQoString &record) { return g_correctRepair ? g_correctRepair(record) : 0; }
 
 void CQoInterActive::SetRepairRecord(RepairRecordFunc func) { g_repairRecord = func; }
 

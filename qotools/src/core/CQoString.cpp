@@ -43,10 +43,7 @@ CaseTables const &Tables()
     return tables;
 }
 
-bool IsBlank(char ch)
-{
-    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
-}
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f'; }
 
 char const *Safe(char const *text) { return text ? text : ""; }
 
@@ -81,10 +78,7 @@ void CQoString::Release()
     m_capacity = kInline;
 }
 
-CQoString::~CQoString()
-{
-    Release();
-}
+CQoString::~CQoString() { Release(); }
 
 void CQoString::EraseFront(std::size_t count)
 {
@@ -120,25 +114,13 @@ CQoString::CQoString(char ch, int count)
     }
 }
 
-CQoString::CQoString(std::string const &text)
-{
-    Assign(text.data(), text.size());
-}
+CQoString::CQoString(std::string const &text) { Assign(text.data(), text.size()); }
 
-CQoString::CQoString(std::string_view text)
-{
-    Assign(text.data(), text.size());
-}
+CQoString::CQoString(std::string_view text) { Assign(text.data(), text.size()); }
 
-CQoString::CQoString(CQoString const &other)
-{
-    Assign(other.m_data, other.m_length);
-}
+CQoString::CQoString(CQoString const &other) { Assign(other.m_data, other.m_length); }
 
-CQoString::CQoString(CQoString &&other) noexcept
-{
-    *this = std::move(other);
-}
+CQoString::CQoString(CQoString &&other) noexcept { *this = std::move(other); }
 
 CQoString &CQoString::operator=(CQoString const &other)
 {
@@ -384,10 +366,7 @@ CQoString CQoString::Left(int count) const
     return CQoString(Str().substr(0, static_cast<std::size_t>(count)));
 }
 
-CQoString CQoString::Mid(int first) const
-{
-    return Mid(first, GetLength());
-}
+CQoString CQoString::Mid(int first) const { return Mid(first, GetLength()); }
 
 CQoString CQoString::Mid(int first, int count) const
 {
@@ -527,15 +506,9 @@ CQoString &CQoString::TrimRight(char const *chars)
 // ---------------------------------------------------------------------------
 // case and umlauts
 
-char CQoString::ToUpper(char ch)
-{
-    return static_cast<char>(Tables().upper[static_cast<unsigned char>(ch)]);
-}
+char CQoString::ToUpper(char ch) { return static_cast<char>(Tables().upper[static_cast<unsigned char>(ch)]); }
 
-char CQoString::ToLower(char ch)
-{
-    return static_cast<char>(Tables().lower[static_cast<unsigned char>(ch)]);
-}
+char CQoString::ToLower(char ch) { return static_cast<char>(Tables().lower[static_cast<unsigned char>(ch)]); }
 
 CQoString &CQoString::MakeUpper()
 {
@@ -559,14 +532,30 @@ CQoString &CQoString::NoUmlaute()
     result.reserve(m_length + 8);
     for (char c : Str()) {
         switch (static_cast<unsigned char>(c)) {
-        case 0xE4: result += "ae"; break; // ä
-        case 0xF6: result += "oe"; break; // ö
-        case 0xFC: result += "ue"; break; // ü
-        case 0xC4: result += "Ae"; break; // Ä
-        case 0xD6: result += "Oe"; break; // Ö
-        case 0xDC: result += "Ue"; break; // Ü
-        case 0xDF: result += "ss"; break; // ß
-        default: result += c; break;
+        case 0xE4:
+            result += "ae";
+            break; // ä
+        case 0xF6:
+            result += "oe";
+            break; // ö
+        case 0xFC:
+            result += "ue";
+            break; // ü
+        case 0xC4:
+            result += "Ae";
+            break; // Ä
+        case 0xD6:
+            result += "Oe";
+            break; // Ö
+        case 0xDC:
+            result += "Ue";
+            break; // Ü
+        case 0xDF:
+            result += "ss";
+            break; // ß
+        default:
+            result += c;
+            break;
         }
     }
     Assign(result.data(), result.size());

@@ -19,10 +19,7 @@ void CQoStringTokenizer::Reset()
     m_pendingEmpty = m_keepEmpty;
 }
 
-bool CQoStringTokenizer::IsSeparator(char ch) const
-{
-    return m_separator[static_cast<unsigned char>(ch)];
-}
+bool CQoStringTokenizer::IsSeparator(char ch) const { return m_separator[static_cast<unsigned char>(ch)]; }
 
 int CQoStringTokenizer::NextStart() const
 {

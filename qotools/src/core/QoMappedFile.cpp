@@ -78,7 +78,7 @@ void QoMappedFile::Open(char const *path)
         return;
     int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
-    flags |= MAP_POPULATE;   // one walk over the cached pages instead of a fault per page
+    flags |= MAP_POPULATE; // one walk over the cached pages instead of a fault per page
 #endif
     void *view = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, flags, m_fd, 0);
     if (view == MAP_FAILED) {

@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <string>
 
-class QoMappedFile {
+class QoMappedFile
+{
 public:
     QoMappedFile() = default;
     ~QoMappedFile();
@@ -31,8 +32,8 @@ private:
     unsigned char const *m_data = nullptr;
     std::uint64_t m_size = 0;
 #ifdef _WIN32
-    void *m_file = nullptr;      // HANDLE
-    void *m_mapping = nullptr;   // HANDLE
+    void *m_file = nullptr;    // HANDLE
+    void *m_mapping = nullptr; // HANDLE
 #else
     int m_fd = -1;
 #endif

@@ -13,16 +13,12 @@ namespace {
 // code page leaves unassigned map to the control characters of the same
 // value, as Windows' own conversion does, so that they survive a round trip.
 std::uint16_t const kRow80[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-std::uint16_t UnicodeOf(unsigned char c)
-{
-    return c >= 0x80 && c < 0xA0 ? kRow80[c - 0x80] : c;
-}
+std::uint16_t UnicodeOf(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kRow80[c - 0x80] : c; }
 
 // The Windows-1252 byte of a code point; 0 when the code page lacks it
 // (a NUL in the input is plain ASCII and never asks).
@@ -122,7 +118,7 @@ struct PackTable {
                     shuffle[mask][k++] = static_cast<unsigned char>(b);
             kept[mask] = static_cast<unsigned char>(k);
             for (; k < 16; ++k)
-                shuffle[mask][k] = 0x80;   // zero
+                shuffle[mask][k] = 0x80; // zero
         }
     }
 };
@@ -136,11 +132,11 @@ bool HasSsse3()
 bool const kLatinBlocks = HasSsse3();
 
 __attribute__((target("ssse3"))) void DecodeLatinBlocks(unsigned char const *in, std::size_t n, char *out,
-                                                         std::size_t &i, std::size_t &o)
+                                                        std::size_t &i, std::size_t &o)
 {
     __m128i const c2 = _mm_set1_epi8(static_cast<char>(0xC2));
     __m128i const c3 = _mm_set1_epi8(static_cast<char>(0xC3));
-    __m128i const contLimit = _mm_set1_epi8(static_cast<char>(0xC0));   // 0x80-0xBF: below, as signed
+    __m128i const contLimit = _mm_set1_epi8(static_cast<char>(0xC0)); // 0x80-0xBF: below, as signed
     __m128i const one = _mm_set1_epi8(1);
     __m128i const bit6 = _mm_set1_epi8(0x40);
     __m128i const bit5 = _mm_set1_epi8(0x20);
@@ -331,8 +327,8 @@ std::size_t DecodeUtf16(unsigned char const *in, std::size_t n, char *out, std::
 
 } // namespace
 
-std::size_t Decode(int enc, unsigned char const *in, std::size_t inLength, char *out, std::size_t &used,
-                   bool final, std::int64_t outBase, Unmapped &unmapped)
+std::size_t Decode(int enc, unsigned char const *in, std::size_t inLength, char *out, std::size_t &used, bool final,
+                   std::int64_t outBase, Unmapped &unmapped)
 {
     return enc == utf16le ? DecodeUtf16(in, inLength, out, used, final, outBase, unmapped)
                           : DecodeUtf8(in, inLength, out, used, final, outBase, unmapped);

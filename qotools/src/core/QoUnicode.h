@@ -20,8 +20,8 @@ enum encoding { utf8 = 1, utf16le = 2 };
 // text converted a second time (after a jump back) is not counted twice.
 struct Unmapped {
     std::int64_t count = 0;
-    std::int64_t first = -1;     // output position of the first one, -1: none
-    std::int64_t countFrom = 0;  // output positions below are not counted again
+    std::int64_t first = -1;    // output position of the first one, -1: none
+    std::int64_t countFrom = 0; // output positions below are not counted again
 };
 
 // Converts the complete characters at the start of `in` (`inLength` bytes)
@@ -30,8 +30,8 @@ struct Unmapped {
 // position of out[0] for `unmapped`. With `final`, a sequence cut short at the
 // end is malformed; without it, it is left unread. Answers the bytes written;
 // `used` gets the bytes of `in` consumed.
-std::size_t Decode(int enc, unsigned char const *in, std::size_t inLength, char *out, std::size_t &used,
-                   bool final, std::int64_t outBase, Unmapped &unmapped);
+std::size_t Decode(int enc, unsigned char const *in, std::size_t inLength, char *out, std::size_t &used, bool final,
+                   std::int64_t outBase, Unmapped &unmapped);
 
 // The byte-order mark of the encoding and its length.
 unsigned char const *ByteOrderMark(int enc, std::size_t &length);

@@ -2,8 +2,7 @@
 
 CDbaseField::CDbaseField(char const *name, char type, int length, int decimals)
     : m_name(name), m_type(type), m_length(length), m_decimals(decimals)
-{
-}
+{}
 
 char const *CDbaseField::Problem() const
 {

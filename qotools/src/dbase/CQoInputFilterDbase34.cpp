@@ -380,7 +380,8 @@ bool CQoInputFilterDbase34::StartDescription(CQoString &line)
     m_nextDescribe = 0;
     CQoString text;
     if (!m_file.IsOpen() && m_header.fields.empty()) {
-        text = "dBase-Datei (nicht ge\xF6" "ffnet)";
+        text = "dBase-Datei (nicht ge\xF6"
+               "ffnet)";
         m_describe.push_back(text);
     } else {
         text.Format("dBase %s-Datei %s", m_fileType == filterDbase4 ? "IV" : "III", m_strFileName.GetString());
@@ -390,7 +391,8 @@ bool CQoInputFilterDbase34::StartDescription(CQoString &line)
         m_describe.push_back(text);
         text.Format("Zeichensatz: %s", CharSetName(m_nRecordCharSet));
         m_describe.push_back(text);
-        m_describe.push_back(m_bSkipDeleted ? CQoString("Gel\xF6schte S\xE4tze werden \xFC" "bersprungen")
+        m_describe.push_back(m_bSkipDeleted ? CQoString("Gel\xF6schte S\xE4tze werden \xFC"
+                                                        "bersprungen")
                                             : CQoString("Gel\xF6schte S\xE4tze werden gelesen"));
         for (CDbaseField const &field : m_header.fields) {
             if (field.IsNumeric())

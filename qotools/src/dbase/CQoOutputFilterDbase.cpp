@@ -173,7 +173,9 @@ bool CQoOutputFilterDbase::Init()
         CQoException::Throw("Die dBase-Datei braucht mindestens ein Feld", m_pFile->FileName());
     if (NumCols() > qodbase::maxFields) {
         CQoString text;
-        text.Format("Eine dBase-Datei hat h\xF6" "chstens %d Felder, nicht %d", int(qodbase::maxFields), NumCols());
+        text.Format("Eine dBase-Datei hat h\xF6"
+                    "chstens %d Felder, nicht %d",
+                    int(qodbase::maxFields), NumCols());
         CQoException::Throw(text, m_pFile->FileName());
     }
     qodbase::Header header;
@@ -392,10 +394,20 @@ void CQoOutputFilterDbase::FormatValue(int col, std::string_view value, char *ou
         if (stop - p == 1) {
             // The common case: one letter.
             switch (*p) {
-            case 'T': case 't': case 'Y': case 'y': case 'J': case 'j': case '1':
+            case 'T':
+            case 't':
+            case 'Y':
+            case 'y':
+            case 'J':
+            case 'j':
+            case '1':
                 out[0] = 'T';
                 return;
-            case 'F': case 'f': case 'N': case 'n': case '0':
+            case 'F':
+            case 'f':
+            case 'N':
+            case 'n':
+            case '0':
                 out[0] = 'F';
                 return;
             case '?':

@@ -48,8 +48,8 @@ void ParseHeader(unsigned char const *data, std::size_t size, char const *fileNa
     if (header.headerLength < headerSize + 1)
         Bad(fileName, "Ung\xFCltige L\xE4nge des dBase-Dateikopfs (%d)", header.headerLength);
     if (std::size_t(header.headerLength) > size)
-        Bad(fileName, "Der dBase-Dateikopf ist abgeschnitten (%d Bytes angegeben, %u vorhanden)",
-            header.headerLength, unsigned(size));
+        Bad(fileName, "Der dBase-Dateikopf ist abgeschnitten (%d Bytes angegeben, %u vorhanden)", header.headerLength,
+            unsigned(size));
     if (header.recordLength < 2)
         Bad(fileName, "Ung\xFCltige Satzl\xE4nge im dBase-Dateikopf (%d)", header.recordLength);
 

@@ -28,18 +28,18 @@ enum {
     endOfFile = 0x1A,
     deletedFlag = '*',
     liveFlag = ' ',
-    maxFields = 255        // dBase IV's limit; the header length has 16 bits
+    maxFields = 255 // dBase IV's limit; the header length has 16 bits
 };
 
 struct Header {
     unsigned char version = 0x03;
-    int year = 0, month = 0, day = 0;          // date of the last change
-    std::uint32_t recordCount = 0;             // as declared in the file
+    int year = 0, month = 0, day = 0; // date of the last change
+    std::uint32_t recordCount = 0;    // as declared in the file
     int headerLength = 0;
     int recordLength = 0;
     unsigned char languageDriver = 0;
     std::vector<CDbaseField> fields;
-    std::vector<int> offsets;                  // start of each field in a record (the flag is byte 0)
+    std::vector<int> offsets; // start of each field in a record (the flag is byte 0)
 };
 
 // Bytes 4-11 of the first 32 bytes: the record count, header length and

@@ -1,13 +1,7 @@
 #include "CQoDatabase.h"
 
-CQoDatabase::CQoDatabase(CQoString const &name)
-    : m_strName(name)
-{
-}
+CQoDatabase::CQoDatabase(CQoString const &name) : m_strName(name) {}
 
 CQoDatabase::~CQoDatabase() = default;
 
-CQoString CQoDatabase::GetConnectString()
-{
-    return m_strName;
-}
+CQoString CQoDatabase::GetConnectString() { return m_strName; }

@@ -8,25 +8,16 @@
 
 #include <cstdio>
 
-CQoInputFilter::CQoInputFilter()
-    : m_nCharSet(CQoFile::ansi)
-{
-}
+CQoInputFilter::CQoInputFilter() : m_nCharSet(CQoFile::ansi) {}
 
 CQoInputFilter::CQoInputFilter(CQoInputFilter const &other) = default;
 CQoInputFilter &CQoInputFilter::operator=(CQoInputFilter const &other) = default;
 
 CQoInputFilter::~CQoInputFilter() = default;
 
-void CQoInputFilter::Delete()
-{
-    delete this;
-}
+void CQoInputFilter::Delete() { delete this; }
 
-char const *CQoInputFilter::FileName() const
-{
-    return m_strFileName;
-}
+char const *CQoInputFilter::FileName() const { return m_strFileName; }
 
 CQoString CQoInputFilter::DefaultColName(int col) const
 {
@@ -66,15 +57,9 @@ void CQoInputFilter::SetNumColsInternal(int cols)
     m_colNames.resize(cols);
 }
 
-int CQoInputFilter::NumCols()
-{
-    return m_nNumCols;
-}
+int CQoInputFilter::NumCols() { return m_nNumCols; }
 
-long CQoInputFilter::NumRows()
-{
-    return CalculateRecordCount();
-}
+long CQoInputFilter::NumRows() { return CalculateRecordCount(); }
 
 long CQoInputFilter::CalculateRecordCount()
 {
@@ -100,10 +85,7 @@ bool CQoInputFilter::FirstRow()
     return false;
 }
 
-bool CQoInputFilter::NextRow()
-{
-    return false;
-}
+bool CQoInputFilter::NextRow() { return false; }
 
 bool CQoInputFilter::AbsoluteRow(long row)
 {
@@ -125,10 +107,7 @@ bool CQoInputFilter::AbsoluteRow(long row)
     return true;
 }
 
-void CQoInputFilter::Value(int col, CQoString &value)
-{
-    value.Empty();
-}
+void CQoInputFilter::Value(int col, CQoString &value) { value.Empty(); }
 
 bool CQoInputFilter::EmptyRow()
 {
@@ -152,10 +131,7 @@ void CQoInputFilter::Init(CQoString const &name)
     m_lFirstUnmappedRow = kNoUnmapped;
 }
 
-int CQoInputFilter::InputFilterType() const
-{
-    return m_fileType;
-}
+int CQoInputFilter::InputFilterType() const { return m_fileType; }
 
 void CQoInputFilter::BeginDescription()
 {
@@ -171,14 +147,10 @@ void CQoInputFilter::BeginDescription()
                       : m_nCharSet == CQoFile::utf16   ? "UTF-16"
                                                        : "Windows Ansi";
     AddDescription(CQoString("Zeichensatz: ") + set);
-    AddDescription(m_bFirstRowHasNames ? "Erste Zeile enth\xE4lt Feldbezeichnungen"
-                                       : "Erste Zeile enth\xE4lt Daten");
+    AddDescription(m_bFirstRowHasNames ? "Erste Zeile enth\xE4lt Feldbezeichnungen" : "Erste Zeile enth\xE4lt Daten");
 }
 
-void CQoInputFilter::AddDescription(CQoString const &line)
-{
-    m_description.push_back(line);
-}
+void CQoInputFilter::AddDescription(CQoString const &line) { m_description.push_back(line); }
 
 bool CQoInputFilter::StartDescription(CQoString &line)
 {
@@ -227,19 +199,11 @@ void CQoInputFilter::ReadConfig(CQoConfigFile &cfg, CQoString const &section)
         m_bFirstRowHasNames = firstRow != 0;
 }
 
-bool CQoInputFilter::GetFirstRowHasNames() const
-{
-    return m_bFirstRowHasNames;
-}
+bool CQoInputFilter::GetFirstRowHasNames() const { return m_bFirstRowHasNames; }
 
-void CQoInputFilter::LoadColumnNames()
-{
-}
+void CQoInputFilter::LoadColumnNames() {}
 
-bool CQoInputFilter::CreateIndexFile()
-{
-    return false;
-}
+bool CQoInputFilter::CreateIndexFile() { return false; }
 
 int CQoInputFilter::ReportWrongInput(CQoString &data, int &nextPos)
 {
@@ -247,15 +211,12 @@ int CQoInputFilter::ReportWrongInput(CQoString &data, int &nextPos)
     long row = m_lCurrentRow + 1;
     CQoString shown = data.Left(nextPos > 0 && nextPos < 80 ? nextPos : 80);
     shown.TrimNewline();
-    m_strLastWrongInput.Format("Fehlerhafter Satz nach Zeile %ld in %s: %s", row,
-                               m_strFileName.GetString(), shown.GetString());
+    m_strLastWrongInput.Format("Fehlerhafter Satz nach Zeile %ld in %s: %s", row, m_strFileName.GetString(),
+                               shown.GetString());
     return CQoInterActive::RepairRecord(m_strFileName, data, nextPos);
 }
 
-void CQoInputFilter::NoCache(bool noCache)
-{
-    m_bNoCache = noCache;
-}
+void CQoInputFilter::NoCache(bool noCache) { m_bNoCache = noCache; }
 
 void CQoInputFilter::replaceFile(char const *newFile)
 {
@@ -300,10 +261,7 @@ CQoString CQoInputFilter::UnmappedWarning() const
     return text;
 }
 
-long long CQoInputFilter::getActPosInFile()
-{
-    return -1;
-}
+long long CQoInputFilter::getActPosInFile() { return -1; }
 
 void CQoInputFilter::CharSet(int charSet)
 {

@@ -2,10 +2,7 @@
 
 CQoInputFilterDB::CQoInputFilterDB() = default;
 
-void CQoInputFilterDB::CloseResources()
-{
-    m_lCurrentRow = -1;
-}
+void CQoInputFilterDB::CloseResources() { m_lCurrentRow = -1; }
 
 void CQoInputFilterDB::InitTable(char const *name, tabletype type, bool countRows)
 {

@@ -6,10 +6,7 @@
 #include "CQoFile.h"
 #include "QoLimits.h"
 
-CQoOutputFilter::CQoOutputFilter()
-    : m_nFileCharSet(CQoFile::ansi)
-{
-}
+CQoOutputFilter::CQoOutputFilter() : m_nFileCharSet(CQoFile::ansi) {}
 
 CQoOutputFilter::~CQoOutputFilter()
 {
@@ -73,10 +70,7 @@ void CQoOutputFilter::NumCols(int cols)
     m_values.resize(cols);
 }
 
-int CQoOutputFilter::NumCols() const
-{
-    return static_cast<int>(m_columnNames.size());
-}
+int CQoOutputFilter::NumCols() const { return static_cast<int>(m_columnNames.size()); }
 
 void CQoOutputFilter::UseFile(CQoFile *file, bool closeOnRelease)
 {
@@ -112,10 +106,7 @@ void CQoOutputFilter::ReleaseFile()
         file->Flush();
 }
 
-int CQoOutputFilter::FileCharSet() const
-{
-    return m_nFileCharSet;
-}
+int CQoOutputFilter::FileCharSet() const { return m_nFileCharSet; }
 
 void CQoOutputFilter::FileCharSet(int charSet)
 {
@@ -157,10 +148,7 @@ void CQoOutputFilter::ReadConfig(CQoConfigFile &cfg, CQoString const &section)
     }
 }
 
-long long CQoOutputFilter::wroteBytes() const
-{
-    return m_llWroteBytes;
-}
+long long CQoOutputFilter::wroteBytes() const { return m_llWroteBytes; }
 
 void CQoOutputFilter::WriteToFile(char const *data, std::size_t length)
 {

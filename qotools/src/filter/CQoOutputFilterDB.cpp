@@ -53,30 +53,15 @@ int CQoOutputFilterDB::GetLength(int col)
     return m_lengths[col];
 }
 
-void CQoOutputFilterDB::SetShowError(bool show)
-{
-    m_bShowError = show;
-}
+void CQoOutputFilterDB::SetShowError(bool show) { m_bShowError = show; }
 
-void CQoOutputFilterDB::UseDB(CQoDatabase *db)
-{
-    m_pDatabase = db;
-}
+void CQoOutputFilterDB::UseDB(CQoDatabase *db) { m_pDatabase = db; }
 
-void CQoOutputFilterDB::UseDB(char const *name)
-{
-    m_strDBName = name;
-}
+void CQoOutputFilterDB::UseDB(char const *name) { m_strDBName = name; }
 
-void CQoOutputFilterDB::ReleaseDB()
-{
-    m_pDatabase = nullptr;
-}
+void CQoOutputFilterDB::ReleaseDB() { m_pDatabase = nullptr; }
 
-int CQoOutputFilterDB::MaxStoredLength() const
-{
-    return qolimits::maxRecordLength;
-}
+int CQoOutputFilterDB::MaxStoredLength() const { return qolimits::maxRecordLength; }
 
 void CQoOutputFilterDB::WriteConfig(CQoConfigFile &cfg, CQoString const &section)
 {

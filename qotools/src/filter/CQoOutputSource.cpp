@@ -2,12 +2,6 @@
 
 CQoOutputSource::~CQoOutputSource() = default;
 
-int CQoOutputSource::GetDataLength(int col)
-{
-    return -1;
-}
+int CQoOutputSource::GetDataLength(int col) { return -1; }
 
-void CQoOutputSource::Delete()
-{
-    delete this;
-}
+void CQoOutputSource::Delete() { delete this; }

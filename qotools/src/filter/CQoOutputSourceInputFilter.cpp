@@ -2,15 +2,9 @@
 
 #include "CQoOutputSource.h"
 
-CQoOutputSourceInputFilter::CQoOutputSourceInputFilter(CQoOutputSource *source)
-    : m_pSource(source)
-{
-}
+CQoOutputSourceInputFilter::CQoOutputSourceInputFilter(CQoOutputSource *source) : m_pSource(source) {}
 
-CQoOutputSourceInputFilter::~CQoOutputSourceInputFilter()
-{
-    m_pSource = nullptr;
-}
+CQoOutputSourceInputFilter::~CQoOutputSourceInputFilter() { m_pSource = nullptr; }
 
 void CQoOutputSourceInputFilter::SetOutputSource(CQoOutputSource *source)
 {
@@ -18,10 +12,7 @@ void CQoOutputSourceInputFilter::SetOutputSource(CQoOutputSource *source)
     m_lCurrentRow = -1;
 }
 
-char const *CQoOutputSourceInputFilter::FileName() const
-{
-    return "";
-}
+char const *CQoOutputSourceInputFilter::FileName() const { return ""; }
 
 void CQoOutputSourceInputFilter::ColName(int col, CQoString &name)
 {
@@ -30,25 +21,13 @@ void CQoOutputSourceInputFilter::ColName(int col, CQoString &name)
         m_pSource->GetColumnName(col, name);
 }
 
-int CQoOutputSourceInputFilter::NumCols()
-{
-    return m_pSource ? m_pSource->GetNumColumns() : 0;
-}
+int CQoOutputSourceInputFilter::NumCols() { return m_pSource ? m_pSource->GetNumColumns() : 0; }
 
-long CQoOutputSourceInputFilter::NumRows()
-{
-    return CalculateRecordCount();
-}
+long CQoOutputSourceInputFilter::NumRows() { return CalculateRecordCount(); }
 
-long CQoOutputSourceInputFilter::CalculateRecordCount()
-{
-    return m_pSource ? m_pSource->GetNumRows() : 0;
-}
+long CQoOutputSourceInputFilter::CalculateRecordCount() { return m_pSource ? m_pSource->GetNumRows() : 0; }
 
-bool CQoOutputSourceInputFilter::FirstRow()
-{
-    return AbsoluteRow(0);
-}
+bool CQoOutputSourceInputFilter::FirstRow() { return AbsoluteRow(0); }
 
 bool CQoOutputSourceInputFilter::NextRow()
 {
@@ -72,7 +51,4 @@ void CQoOutputSourceInputFilter::Value(int col, CQoString &value)
         m_pSource->GetValue(m_lCurrentRow, col, value);
 }
 
-void CQoOutputSourceInputFilter::Init(CQoString const &name)
-{
-    m_lCurrentRow = -1;
-}
+void CQoOutputSourceInputFilter::Init(CQoString const &name) { m_lCurrentRow = -1; }

@@ -165,15 +165,13 @@ void MultiColumnMapping::AppendPart(std::string &out, Assignment const &part, st
 
 CMultiColumnHandler::CMultiColumnHandler(int type)
     : m_map(std::make_shared<MultiColumnMapping>(type == composeOutput ? composeOutput : splitInput))
-{
-}
+{}
 
 CMultiColumnHandler::~CMultiColumnHandler() = default;
 
 CMultiColumnHandler::CMultiColumnHandler(CMultiColumnHandler const &other)
     : m_map(std::make_shared<MultiColumnMapping>(*other.m_map))
-{
-}
+{}
 
 CMultiColumnHandler &CMultiColumnHandler::operator=(CMultiColumnHandler const &other)
 {
@@ -273,18 +271,12 @@ long CMultiColumnHandler::GetInnerFunction(int index) const
     return m_map->inner[index].function;
 }
 
-int CMultiColumnHandler::GetInnerSourceColumn(int index) const
-{
-    return m_map->SourceColumnOf(index);
-}
+int CMultiColumnHandler::GetInnerSourceColumn(int index) const { return m_map->SourceColumnOf(index); }
 
 // ---------------------------------------------------------------------------
 // outer columns
 
-bool CMultiColumnHandler::AddOuterColumn(int id, char const *name)
-{
-    return m_map->AddOuter(id, CQoString(name));
-}
+bool CMultiColumnHandler::AddOuterColumn(int id, char const *name) { return m_map->AddOuter(id, CQoString(name)); }
 
 int CMultiColumnHandler::NumOuterColumns() const { return m_map->NumOuter(); }
 
@@ -302,10 +294,7 @@ int CMultiColumnHandler::GetOuterColumnId(int index) const { return m_map->Outer
 
 int CMultiColumnHandler::FindOuterColumn(int id) const { return m_map->FindOuter(id); }
 
-bool CMultiColumnHandler::GetOuterColName(int index, CQoString &name) const
-{
-    return m_map->OuterName(index, name);
-}
+bool CMultiColumnHandler::GetOuterColName(int index, CQoString &name) const { return m_map->OuterName(index, name); }
 
 bool CMultiColumnHandler::GetInnerNamesOfOuterColumn(int index, CQoString &names) const
 {
@@ -340,8 +329,7 @@ int CMultiColumnHandler::GetOuterNameOfInnerColumn(int index, CQoString &name) c
 
 namespace {
 
-template <class Pred>
-void RemoveAssignments(std::vector<MultiColumnMapping::Assignment> &list, Pred pred)
+template <class Pred> void RemoveAssignments(std::vector<MultiColumnMapping::Assignment> &list, Pred pred)
 {
     list.erase(std::remove_if(list.begin(), list.end(), pred), list.end());
 }
@@ -424,8 +412,7 @@ void CMultiColumnHandler::ClearAssignments()
 
 int CMultiColumnHandler::NumAssignments() const { return static_cast<int>(m_map->assignments.size()); }
 
-bool CMultiColumnHandler::GetAssignment(int index, int &outerId, int &innerId, CQoString &separator,
-                                        bool &always) const
+bool CMultiColumnHandler::GetAssignment(int index, int &outerId, int &innerId, CQoString &separator, bool &always) const
 {
     if (index < 0 || index >= NumAssignments())
         return false;
@@ -455,8 +442,7 @@ CQoString Key(char const *prefix, int n, char const *suffix)
     return key;
 }
 
-void DeleteNumbered(CQoConfigFile &cfg, char const *section, char const *prefix, int from,
-                    char const *const *suffixes)
+void DeleteNumbered(CQoConfigFile &cfg, char const *section, char const *prefix, int from, char const *const *suffixes)
 {
     for (int n = from;; ++n) {
         bool any = false;

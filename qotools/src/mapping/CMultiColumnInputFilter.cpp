@@ -40,10 +40,7 @@ bool CMultiColumnInputFilter::Moved(bool ok)
     return ok;
 }
 
-char const *CMultiColumnInputFilter::FileName() const
-{
-    return m_map->readFilter ? m_map->readFilter->FileName() : "";
-}
+char const *CMultiColumnInputFilter::FileName() const { return m_map->readFilter ? m_map->readFilter->FileName() : ""; }
 
 void CMultiColumnInputFilter::ColName(int col, CQoString &name)
 {
@@ -190,10 +187,7 @@ void CMultiColumnInputFilter::LoadColumnNames()
         m_map->readFilter->LoadColumnNames();
 }
 
-bool CMultiColumnInputFilter::CreateIndexFile()
-{
-    return m_map->readFilter && m_map->readFilter->CreateIndexFile();
-}
+bool CMultiColumnInputFilter::CreateIndexFile() { return m_map->readFilter && m_map->readFilter->CreateIndexFile(); }
 
 void CMultiColumnInputFilter::NoCache(bool noCache)
 {

@@ -12,7 +12,8 @@
 
 struct MultiColumnMapping;
 
-class CMultiColumnInputFilter : public CQoInputFilter {
+class CMultiColumnInputFilter : public CQoInputFilter
+{
 public:
     explicit CMultiColumnInputFilter(std::shared_ptr<MultiColumnMapping> map);
 

@@ -2,19 +2,13 @@
 
 #include "MultiColumnMapping.h"
 
-CMultiColumnOutputSource::CMultiColumnOutputSource(std::shared_ptr<MultiColumnMapping> map)
-    : m_map(std::move(map))
-{
-}
+CMultiColumnOutputSource::CMultiColumnOutputSource(std::shared_ptr<MultiColumnMapping> map) : m_map(std::move(map)) {}
 
 CMultiColumnOutputSource::~CMultiColumnOutputSource() = default;
 
 int CMultiColumnOutputSource::GetNumColumns() { return m_map->NumOuter(); }
 
-long CMultiColumnOutputSource::GetNumRows()
-{
-    return m_map->writeSource ? m_map->writeSource->GetNumRows() : 0;
-}
+long CMultiColumnOutputSource::GetNumRows() { return m_map->writeSource ? m_map->writeSource->GetNumRows() : 0; }
 
 void CMultiColumnOutputSource::GetValue(long row, int col, CQoString &value)
 {

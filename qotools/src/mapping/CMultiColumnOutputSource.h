@@ -12,7 +12,8 @@
 
 struct MultiColumnMapping;
 
-class CMultiColumnOutputSource : public CQoOutputSource {
+class CMultiColumnOutputSource : public CQoOutputSource
+{
 public:
     explicit CMultiColumnOutputSource(std::shared_ptr<MultiColumnMapping> map);
     ~CMultiColumnOutputSource() override;

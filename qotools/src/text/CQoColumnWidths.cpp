@@ -14,12 +14,9 @@ CQoString WidthKey(int col)
     key.Format("collen%d", col);
     return key;
 }
-}
+} // namespace
 
-CQoColumnWidths::CQoColumnWidths()
-    : m_offsets(1, 0)
-{
-}
+CQoColumnWidths::CQoColumnWidths() : m_offsets(1, 0) {}
 
 void CQoColumnWidths::Recount()
 {
@@ -40,7 +37,8 @@ void CQoColumnWidths::CheckTotal(std::vector<int> const &widths, int col)
     if (total > qolimits::maxRecordLength) {
         char text[200];
         std::snprintf(text, sizeof text,
-                      "Die Spalten sind zusammen %lld Zeichen breit; h\xF6" "chstens %d sind m\xF6glich",
+                      "Die Spalten sind zusammen %lld Zeichen breit; h\xF6"
+                      "chstens %d sind m\xF6glich",
                       total, qolimits::maxRecordLength);
         throw CQoException(CQoException::invalidArgument, text, col >= 0 ? WidthKey(col).GetString() : "columns");
     }
@@ -95,10 +93,7 @@ int CQoColumnWidths::Offset(int col) const
     return m_offsets[static_cast<std::size_t>(col < Count() ? col : Count())];
 }
 
-int CQoColumnWidths::Total() const
-{
-    return m_offsets.back();
-}
+int CQoColumnWidths::Total() const { return m_offsets.back(); }
 
 CQoString CQoColumnWidths::Description(int col) const
 {

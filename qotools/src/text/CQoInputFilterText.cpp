@@ -21,16 +21,10 @@ constexpr int kSampleRows = 100;
 // Attempts of the one-line correction before reading stops.
 constexpr int kMaxCorrections = 100;
 
-[[noreturn]] void ThrowStopped(CQoString const &file)
-{
-    CQoException::Throw("Einlesen abgebrochen", file);
-}
-}
+[[noreturn]] void ThrowStopped(CQoString const &file) { CQoException::Throw("Einlesen abgebrochen", file); }
+} // namespace
 
-CQoInputFilterText::CQoInputFilterText()
-    : m_reader(new QoTextReader)
-{
-}
+CQoInputFilterText::CQoInputFilterText() : m_reader(new QoTextReader) {}
 
 // A copy takes the settings; it opens its own file with Init.
 CQoInputFilterText::CQoInputFilterText(CQoInputFilterText const &other)
@@ -83,10 +77,7 @@ void CQoInputFilterText::Skip(int lines)
 
 // --- fields --------------------------------------------------------------------
 
-void CQoInputFilterText::GrowFields()
-{
-    m_fields.resize(m_fields.empty() ? 32 : m_fields.size() * 2);
-}
+void CQoInputFilterText::GrowFields() { m_fields.resize(m_fields.empty() ? 32 : m_fields.size() * 2); }
 
 void CQoInputFilterText::EndScratchField()
 {
@@ -159,10 +150,7 @@ long long CQoInputFilterText::SkipLines(long long offset, int lines)
     return m_reader->Tell();
 }
 
-CQoString CQoInputFilterText::CheckRecord()
-{
-    return CQoString();
-}
+CQoString CQoInputFilterText::CheckRecord() { return CQoString(); }
 
 bool CQoInputFilterText::ReadRecordAt(long long offset, bool checkLayout)
 {
@@ -297,7 +285,7 @@ bool CQoInputFilterText::HandleDefect(long long offset, CQoString const &why, in
         }
     }
     int const presumed = pos;
-    CQoString const name = RecordName(offset);   // moves the reader; `data` holds the record
+    CQoString const name = RecordName(offset); // moves the reader; `data` holds the record
     int answer = ReportWrongInput(data, pos);
     m_strLastWrongInput = name + ": " + why + " (" + m_strFileName + ")";
     if (pos <= 0 || pos > static_cast<int>(avail))
@@ -485,8 +473,7 @@ bool CQoInputFilterText::AbsoluteRow(long row)
         if ((m_lCurrentRow < 0 || m_lCurrentRow > row) && !FirstRow())
             return false;
     } else if (m_lCurrentRow < 0 || static_cast<std::size_t>(m_lCurrentRow) + 1 < m_index.size()) {
-        bool ok = m_index.empty() ? FirstRow()
-                                  : ReadRow(static_cast<long>(m_index.size()) - 1, m_index.back());
+        bool ok = m_index.empty() ? FirstRow() : ReadRow(static_cast<long>(m_index.size()) - 1, m_index.back());
         if (!ok)
             return false;
     }
@@ -523,10 +510,7 @@ bool CQoInputFilterText::EmptyRow()
     return true;
 }
 
-void CQoInputFilterText::ColName(int col, CQoString &name)
-{
-    CQoInputFilter::ColName(col, name);
-}
+void CQoInputFilterText::ColName(int col, CQoString &name) { CQoInputFilter::ColName(col, name); }
 
 long CQoInputFilterText::CalculateRecordCount()
 {
@@ -545,9 +529,8 @@ bool CQoInputFilterText::CreateIndexFile()
     if (!m_indexComplete || !m_bNumRowsKnown) {
         long current = m_lCurrentRow;
         // Start at the furthest row known, then read to the end.
-        bool ok = m_index.empty() || m_bNoCache
-                      ? FirstRow()
-                      : ReadRow(static_cast<long>(m_index.size()) - 1, m_index.back());
+        bool ok =
+            m_index.empty() || m_bNoCache ? FirstRow() : ReadRow(static_cast<long>(m_index.size()) - 1, m_index.back());
         while (ok)
             ok = NextRow();
         if (current >= 0)
@@ -566,10 +549,7 @@ void CQoInputFilterText::NoCache(bool noCache)
     }
 }
 
-long long CQoInputFilterText::getActPosInFile()
-{
-    return m_lCurrentRow >= 0 ? m_curOffset : -1;
-}
+long long CQoInputFilterText::getActPosInFile() { return m_lCurrentRow >= 0 ? m_curOffset : -1; }
 
 // --- settings ------------------------------------------------------------------------
 

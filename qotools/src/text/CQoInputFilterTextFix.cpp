@@ -8,15 +8,10 @@
 
 #include <cstring>
 
-CQoInputFilterTextFix::CQoInputFilterTextFix()
-    : m_reader(new QoTextReader)
-{
-    m_fileType = filterTextFix;
-}
+CQoInputFilterTextFix::CQoInputFilterTextFix() : m_reader(new QoTextReader) { m_fileType = filterTextFix; }
 
 CQoInputFilterTextFix::CQoInputFilterTextFix(CQoInputFilterTextFix const &other)
-    : CQoInputFilter(other), m_reader(new QoTextReader), m_nRecordLen(other.m_nRecordLen),
-      m_widths(other.m_widths)
+    : CQoInputFilter(other), m_reader(new QoTextReader), m_nRecordLen(other.m_nRecordLen), m_widths(other.m_widths)
 {
     m_lCurrentRow = -1;
     m_bNumRowsKnown = false;
@@ -56,10 +51,7 @@ void CQoInputFilterTextFix::SetNumCols(int cols)
     SetNumColsInternal(m_widths.Count());
 }
 
-int CQoInputFilterTextFix::ColLen(int col) const
-{
-    return m_widths.Get(col);
-}
+int CQoInputFilterTextFix::ColLen(int col) const { return m_widths.Get(col); }
 
 void CQoInputFilterTextFix::ColLen(int col, int length)
 {
@@ -163,8 +155,8 @@ bool CQoInputFilterTextFix::HandleShortRecord(long row, long long offset, std::s
     CQoString data(m_reader->Data(), static_cast<int>(have));
     int pos = static_cast<int>(have);
     int answer = ReportWrongInput(data, pos);
-    m_strLastWrongInput.Format("Satz %ld: %d statt %d Zeichen (%s)", row + 1, static_cast<int>(have),
-                               m_nRecordLen, m_strFileName.GetString());
+    m_strLastWrongInput.Format("Satz %ld: %d statt %d Zeichen (%s)", row + 1, static_cast<int>(have), m_nRecordLen,
+                               m_strFileName.GetString());
     switch (answer) {
     case CQoInterActive::repairTakeOver: {
         CQoString record = data;
@@ -209,10 +201,7 @@ bool CQoInputFilterTextFix::ReadRecord(long row)
     return HandleShortRecord(row, offset, have);
 }
 
-bool CQoInputFilterTextFix::FirstRow()
-{
-    return AbsoluteRow(0);
-}
+bool CQoInputFilterTextFix::FirstRow() { return AbsoluteRow(0); }
 
 bool CQoInputFilterTextFix::NextRow()
 {
@@ -250,15 +239,9 @@ void CQoInputFilterTextFix::Value(int col, CQoString &value)
     value.Assign(data + start, static_cast<std::size_t>(end - start));
 }
 
-bool CQoInputFilterTextFix::CreateIndexFile()
-{
-    return m_reader->IsOpen();
-}
+bool CQoInputFilterTextFix::CreateIndexFile() { return m_reader->IsOpen(); }
 
-long long CQoInputFilterTextFix::getActPosInFile()
-{
-    return m_lCurrentRow >= 0 ? RowOffset(m_lCurrentRow) : -1;
-}
+long long CQoInputFilterTextFix::getActPosInFile() { return m_lCurrentRow >= 0 ? RowOffset(m_lCurrentRow) : -1; }
 
 bool CQoInputFilterTextFix::CloseFile()
 {

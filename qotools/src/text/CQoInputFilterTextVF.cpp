@@ -4,10 +4,7 @@
 
 #include <cstring>
 
-CQoInputFilterTextVF::CQoInputFilterTextVF()
-{
-    m_fileType = filterTextVF;
-}
+CQoInputFilterTextVF::CQoInputFilterTextVF() { m_fileType = filterTextVF; }
 
 void CQoInputFilterTextVF::SetNumCols(int cols)
 {
@@ -16,10 +13,7 @@ void CQoInputFilterTextVF::SetNumCols(int cols)
     SetNumColsInternal(m_widths.Count());
 }
 
-int CQoInputFilterTextVF::ColLen(int col) const
-{
-    return m_widths.Get(col);
-}
+int CQoInputFilterTextVF::ColLen(int col) const { return m_widths.Get(col); }
 
 void CQoInputFilterTextVF::ColLen(int col, int length)
 {
@@ -27,15 +21,9 @@ void CQoInputFilterTextVF::ColLen(int col, int length)
         m_bModified = true;
 }
 
-int CQoInputFilterTextVF::RecordWidth() const
-{
-    return m_widths.Total();
-}
+int CQoInputFilterTextVF::RecordWidth() const { return m_widths.Total(); }
 
-void CQoInputFilterTextVF::DetermineColumns()
-{
-    m_nNumCols = m_widths.Count();
-}
+void CQoInputFilterTextVF::DetermineColumns() { m_nNumCols = m_widths.Count(); }
 
 int CQoInputFilterTextVF::ParseRecord(char const *begin, char const *end, bool eof, std::size_t &used)
 {

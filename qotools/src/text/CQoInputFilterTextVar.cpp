@@ -17,10 +17,7 @@
 namespace {
 enum fieldEnd { endDelimiter, endRecord, endEof, endMore, endOpen };
 
-inline bool IsLineEnd(unsigned char c)
-{
-    return c == '\r' || c == '\n';
-}
+inline bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
 
 inline unsigned LowestBit(std::uint64_t mask)
 {
@@ -40,7 +37,8 @@ inline unsigned LowestBit(std::uint64_t mask)
 // bit mask of the bytes that stop a plain field (delimiter, line ends,
 // escape) and one of those that stop enclosed text (encloser, escape). Fields
 // are short, so several share one block of masks.
-class StopScanner {
+class StopScanner
+{
 public:
     StopScanner(char const *end, bool const *stopPlain, bool const *stopQuoted, char delimiter, char encloser,
                 char escape)
@@ -118,7 +116,7 @@ private:
     __m128i m_delimiter, m_escape, m_encloser, m_quotedEscape;
 #endif
 };
-}
+} // namespace
 
 CQoInputFilterTextVar::CQoInputFilterTextVar()
 {
@@ -354,7 +352,9 @@ bool CQoInputFilterTextVar::StartDescription(CQoString &line)
     AddDescription("Begrenzer: " + CharText(m_cEncloser));
     AddDescription("Escape: " + CharText(m_cEscape));
     CQoString skip;
-    skip.Format("\xDC" "berlesen: %d", m_nSkip);
+    skip.Format("\xDC"
+                "berlesen: %d",
+                m_nSkip);
     AddDescription(skip);
     return NextDescription(line);
 }
@@ -384,8 +384,7 @@ void CQoInputFilterTextVar::ReadConfig(CQoConfigFile &cfg, CQoString const &sect
 {
     CQoInputFilterText::ReadConfig(cfg, section);
     int value = 0;
-    if (cfg.GetValue(section, "delimiter", value) && value > 0 && value < 256 && value != '\r' &&
-        value != '\n')
+    if (cfg.GetValue(section, "delimiter", value) && value > 0 && value < 256 && value != '\r' && value != '\n')
         Delimiter(static_cast<char>(value));
     if (cfg.GetValue(section, "encloser", value) && value >= 0 && value < 256)
         Encloser(static_cast<char>(value));

@@ -54,7 +54,7 @@ CQoString LengthKey(int col)
     key.Format("column%d_len", col);
     return key;
 }
-}
+} // namespace
 
 void CQoOutputFilterTextFix::SetLength(int col, int length)
 {
@@ -64,8 +64,9 @@ void CQoOutputFilterTextFix::SetLength(int col, int length)
     long long total = static_cast<long long>(RecordLength()) - Width(col) + (length > 0 ? length : 0);
     if (total > qolimits::maxRecordLength) {
         CQoString text;
-        text.Format("Die Spalten w\xE4ren zusammen %lld Zeichen lang; h\xF6" "chstens %d sind m\xF6glich", total,
-                    qolimits::maxRecordLength);
+        text.Format("Die Spalten w\xE4ren zusammen %lld Zeichen lang; h\xF6"
+                    "chstens %d sind m\xF6glich",
+                    total, qolimits::maxRecordLength);
         throw CQoException(CQoException::invalidArgument, text, LengthKey(col));
     }
     m_lengths[std::size_t(col)] = length;

@@ -38,7 +38,8 @@ char const *CQoOutputFilterTextVar::SettingsProblem() const
     if (d == 0)
         return "Es ist kein Trennzeichen angegeben";
     if (d == '\r' || d == '\n' || q == '\r' || q == '\n' || e == '\r' || e == '\n')
-        return "Zeilenumbr\xFC" "che k\xF6nnen nicht als Trennzeichen, Begrenzer oder Escape dienen";
+        return "Zeilenumbr\xFC"
+               "che k\xF6nnen nicht als Trennzeichen, Begrenzer oder Escape dienen";
     if (d == q)
         return "Trennzeichen und Begrenzer d\xFCrfen nicht gleich sein";
     if (e != 0 && (e == d || e == q))

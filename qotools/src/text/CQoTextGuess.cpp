@@ -124,10 +124,7 @@ Kind KindOf(std::string_view v)
     return i == 0 && groups >= 2 && groups <= 3 && separator != ',' ? kindDate : kindText;
 }
 
-bool HasDigit(std::string_view line)
-{
-    return std::any_of(line.begin(), line.end(), IsDigit);
-}
+bool HasDigit(std::string_view line) { return std::any_of(line.begin(), line.end(), IsDigit); }
 
 } // namespace
 
@@ -160,15 +157,16 @@ bool CQoTextGuess::LookAt(unsigned char const *data, std::size_t length, bool co
     m_mark = encoding != 0;
     if (!encoding && IsUtf8BeyondAscii(data, length, complete))
         encoding = qounicode::utf8;
-    m_charSet = encoding == qounicode::utf8 ? CQoFile::utf8 : encoding == qounicode::utf16le ? CQoFile::utf16
-                                                                                              : CQoFile::ansi;
+    m_charSet = encoding == qounicode::utf8      ? CQoFile::utf8
+                : encoding == qounicode::utf16le ? CQoFile::utf16
+                                                 : CQoFile::ansi;
     std::string text;
     if (encoding) {
         text.resize(length - markLength);
         std::size_t used = 0;
         qounicode::Unmapped unmapped;
-        text.resize(qounicode::Decode(encoding, data + markLength, length - markLength, &text[0], used, complete, 0,
-                                      unmapped));
+        text.resize(
+            qounicode::Decode(encoding, data + markLength, length - markLength, &text[0], used, complete, 0, unmapped));
     } else {
         text.assign(reinterpret_cast<char const *>(data), length);
     }
@@ -194,7 +192,7 @@ bool CQoTextGuess::LookAt(unsigned char const *data, std::size_t length, bool co
         ++m_skip;
     std::vector<std::string_view> records(lines.begin() + m_skip, lines.end());
     records.erase(std::remove_if(records.begin(), records.end(), [](std::string_view l) { return l.empty(); }),
-                records.end());
+                  records.end());
     if (records.empty())
         return m_skip > 0;
 
@@ -250,7 +248,7 @@ bool CQoTextGuess::LookAt(unsigned char const *data, std::size_t length, bool co
         bool typedBelow = false;
         for (std::size_t c = 0; allText && c < rows[0].size() && !typedBelow; ++c) {
             if (HasDigit(rows[0][c]))
-                continue;   // a name over numbers has none of its own
+                continue; // a name over numbers has none of its own
             int values = 0, typed = 0;
             for (std::size_t r = 1; r < rows.size(); ++r) {
                 if (c >= rows[r].size())

@@ -11,14 +11,11 @@ constexpr std::size_t kMaxBlock = 256 * 1024; // refills stay in the cache that 
 // Text between two entries of the jump table: a jump decodes at most this
 // much (and a block) before it arrives.
 constexpr std::int64_t kJumpSpacing = 64 * 1024;
-}
+} // namespace
 
 // The file's own buffer is the smallest there is: the reader's window does the
 // buffering, and large reads go straight into it.
-QoTextReader::QoTextReader()
-    : m_file(1), m_block(kFirstBlock)
-{
-}
+QoTextReader::QoTextReader() : m_file(1), m_block(kFirstBlock) {}
 
 QoTextReader::~QoTextReader() = default;
 

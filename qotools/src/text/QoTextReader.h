@@ -26,7 +26,8 @@
 #include <utility>
 #include <vector>
 
-class QoTextReader {
+class QoTextReader
+{
 public:
     QoTextReader();
     ~QoTextReader();
@@ -85,13 +86,13 @@ private:
 
     CQoFile m_file;
     int m_charSet = CQoFile::ansi;
-    int m_encoding = 0;                 // qounicode's encoding; 0: a byte set
+    int m_encoding = 0; // qounicode's encoding; 0: a byte set
     std::unique_ptr<char[]> m_window;
     std::size_t m_capacity = 0;
-    std::size_t m_pos = 0;              // next unread byte in the window
-    std::size_t m_end = 0;              // end of valid bytes in the window
-    std::int64_t m_windowStart = 0;     // text offset of m_window[0]
-    std::size_t m_block;                // size of the next read
+    std::size_t m_pos = 0;          // next unread byte in the window
+    std::size_t m_end = 0;          // end of valid bytes in the window
+    std::int64_t m_windowStart = 0; // text offset of m_window[0]
+    std::size_t m_block;            // size of the next read
     bool m_eof = false;
     bool m_dropEndMark = false;
     // Decoding: undecoded bytes (a character cut by the last block waits at

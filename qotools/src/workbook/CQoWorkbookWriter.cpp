@@ -17,16 +17,18 @@ void CQoWorkbookWriter::CheckSheetName(char const *path, std::string_view name)
     for (char c : name)
         valid = valid && static_cast<unsigned char>(c) >= 0x20;
     if (!valid)
-        CQoException::Throw(("'" + std::string(name) +
-                             "' ist kein g\xFCltiger Name f\xFCr eine Excel-Tabelle: 1 bis 31 Zeichen, ohne : \\ / ? * [ ].")
-                                .c_str(),
-                            path);
+        CQoException::Throw(
+            ("'" + std::string(name) +
+             "' ist kein g\xFCltiger Name f\xFCr eine Excel-Tabelle: 1 bis 31 Zeichen, ohne : \\ / ? * [ ].")
+                .c_str(),
+            path);
 }
 
 std::unique_ptr<CQoWorkbookWriter> CQoWorkbookWriter::ForFile(char const *path)
 {
     std::size_t length = path ? std::strlen(path) : 0;
-    bool xls = length >= 4 && path[length - 4] == '.' && std::tolower(static_cast<unsigned char>(path[length - 3])) == 'x' &&
+    bool xls = length >= 4 && path[length - 4] == '.' &&
+               std::tolower(static_cast<unsigned char>(path[length - 3])) == 'x' &&
                std::tolower(static_cast<unsigned char>(path[length - 2])) == 'l' &&
                std::tolower(static_cast<unsigned char>(path[length - 1])) == 's';
     if (xls)

@@ -29,11 +29,30 @@ constexpr int maxDepth = 16;
 constexpr double days1904 = 1462;
 
 enum : std::uint16_t {
-    recFormula = 0x0006, recEof = 0x000A, recDateMode = 0x0022, recFilePass = 0x002F, recContinue = 0x003C,
-    recCodePage = 0x0042, recBoundSheet = 0x0085, recMulRk = 0x00BD, recMulBlank = 0x00BE, recRString = 0x00D6,
-    recXf = 0x00E0, recSst = 0x00FC, recLabelSst = 0x00FD, recBlank = 0x0201, recNumber = 0x0203,
-    recLabel = 0x0204, recBoolErr = 0x0205, recString = 0x0207, recArray = 0x0221, recTable = 0x0236,
-    recRk = 0x027E, recFormat = 0x041E, recShrFmla = 0x04BC, recBof = 0x0809
+    recFormula = 0x0006,
+    recEof = 0x000A,
+    recDateMode = 0x0022,
+    recFilePass = 0x002F,
+    recContinue = 0x003C,
+    recCodePage = 0x0042,
+    recBoundSheet = 0x0085,
+    recMulRk = 0x00BD,
+    recMulBlank = 0x00BE,
+    recRString = 0x00D6,
+    recXf = 0x00E0,
+    recSst = 0x00FC,
+    recLabelSst = 0x00FD,
+    recBlank = 0x0201,
+    recNumber = 0x0203,
+    recLabel = 0x0204,
+    recBoolErr = 0x0205,
+    recString = 0x0207,
+    recArray = 0x0221,
+    recTable = 0x0236,
+    recRk = 0x027E,
+    recFormat = 0x041E,
+    recShrFmla = 0x04BC,
+    recBof = 0x0809
 };
 
 char const passwordText[] = "Die Arbeitsmappe ist mit einem Kennwort gesch\xFCtzt und kann nicht gelesen werden. "
@@ -48,8 +67,14 @@ std::uint32_t U32(unsigned char const *p)
 bool IsCellRecord(std::uint16_t id)
 {
     switch (id) {
-    case recNumber: case recRk: case recMulRk: case recLabelSst: case recLabel: case recRString:
-    case recBoolErr: case recFormula:
+    case recNumber:
+    case recRk:
+    case recMulRk:
+    case recLabelSst:
+    case recLabel:
+    case recRString:
+    case recBoolErr:
+    case recFormula:
         return true;
     default:
         return false;
@@ -62,14 +87,62 @@ char AnsiOf(unsigned u)
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return char(u);
     switch (u) {
-    case 0x20AC: return '\x80'; case 0x201A: return '\x82'; case 0x0192: return '\x83'; case 0x201E: return '\x84';
-    case 0x2026: return '\x85'; case 0x2020: return '\x86'; case 0x2021: return '\x87'; case 0x02C6: return '\x88';
-    case 0x2030: return '\x89'; case 0x0160: return '\x8A'; case 0x2039: return '\x8B'; case 0x0152: return '\x8C';
-    case 0x017D: return '\x8E'; case 0x2018: return '\x91'; case 0x2019: return '\x92'; case 0x201C: return '\x93';
-    case 0x201D: return '\x94'; case 0x2022: return '\x95'; case 0x2013: return '\x96'; case 0x2014: return '\x97';
-    case 0x02DC: return '\x98'; case 0x2122: return '\x99'; case 0x0161: return '\x9A'; case 0x203A: return '\x9B';
-    case 0x0153: return '\x9C'; case 0x017E: return '\x9E'; case 0x0178: return '\x9F';
-    default: return '?';
+    case 0x20AC:
+        return '\x80';
+    case 0x201A:
+        return '\x82';
+    case 0x0192:
+        return '\x83';
+    case 0x201E:
+        return '\x84';
+    case 0x2026:
+        return '\x85';
+    case 0x2020:
+        return '\x86';
+    case 0x2021:
+        return '\x87';
+    case 0x02C6:
+        return '\x88';
+    case 0x2030:
+        return '\x89';
+    case 0x0160:
+        return '\x8A';
+    case 0x2039:
+        return '\x8B';
+    case 0x0152:
+        return '\x8C';
+    case 0x017D:
+        return '\x8E';
+    case 0x2018:
+        return '\x91';
+    case 0x2019:
+        return '\x92';
+    case 0x201C:
+        return '\x93';
+    case 0x201D:
+        return '\x94';
+    case 0x2022:
+        return '\x95';
+    case 0x2013:
+        return '\x96';
+    case 0x2014:
+        return '\x97';
+    case 0x02DC:
+        return '\x98';
+    case 0x2122:
+        return '\x99';
+    case 0x0161:
+        return '\x9A';
+    case 0x203A:
+        return '\x9B';
+    case 0x0153:
+        return '\x9C';
+    case 0x017E:
+        return '\x9E';
+    case 0x0178:
+        return '\x9F';
+    default:
+        return '?';
     }
 }
 
@@ -90,14 +163,22 @@ double RkValue(std::uint32_t rk)
 char const *ErrorText(unsigned code)
 {
     switch (code) {
-    case 0x00: return "#NULL!";
-    case 0x07: return "#DIV/0!";
-    case 0x0F: return "#VALUE!";
-    case 0x17: return "#REF!";
-    case 0x1D: return "#NAME?";
-    case 0x24: return "#NUM!";
-    case 0x2A: return "#N/A";
-    default: return nullptr;
+    case 0x00:
+        return "#NULL!";
+    case 0x07:
+        return "#DIV/0!";
+    case 0x0F:
+        return "#VALUE!";
+    case 0x17:
+        return "#REF!";
+    case 0x1D:
+        return "#NAME?";
+    case 0x24:
+        return "#NUM!";
+    case 0x2A:
+        return "#N/A";
+    default:
+        return nullptr;
     }
 }
 
@@ -113,13 +194,13 @@ std::string ColumnName(int column)
 
 struct CQoXlsReader::Impl {
     struct Sheet {
-        std::string name;   // Windows-1252
+        std::string name; // Windows-1252
         std::uint32_t offset = 0;
     };
     struct Rec {
         std::uint16_t id = 0;
         std::uint32_t length = 0;
-        std::uint32_t data = 0;   // offset of the data in the stream
+        std::uint32_t data = 0; // offset of the data in the stream
         std::uint32_t Next() const { return data + length; }
     };
     class Continued;
@@ -129,12 +210,12 @@ struct CQoXlsReader::Impl {
     bool date1904 = false;
     bool biff8 = true;
     unsigned codePage = 1252;
-    QoCompoundFile container;   // open while the workbook is: the stream may lie in its mapping
-    std::string streamCopy;     // the stream when its sectors are scattered
-    std::string_view stream;    // the workbook stream, at most QoCompoundFile::maxStreamSize
+    QoCompoundFile container; // open while the workbook is: the stream may lie in its mapping
+    std::string streamCopy;   // the stream when its sectors are scattered
+    std::string_view stream;  // the workbook stream, at most QoCompoundFile::maxStreamSize
     std::vector<Sheet> sheets;
-    std::string sharedText;                   // Windows-1252, one after the other
-    std::vector<std::uint32_t> sharedEnd;     // end of each shared string in sharedText
+    std::string sharedText;               // Windows-1252, one after the other
+    std::vector<std::uint32_t> sharedEnd; // end of each shared string in sharedText
     std::vector<char> xfIsDate;
 
     // The open sheet.
@@ -149,10 +230,10 @@ struct CQoXlsReader::Impl {
     std::uint32_t cursor = 0;
     int depth = 0;
     bool ended = false;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> index;   // (row, record offset)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> index; // (row, record offset)
     std::size_t indexAt = 0;
     long nextRow = 0;
-    std::string text;   // scratch for a cell's text
+    std::string text; // scratch for a cell's text
 
     unsigned char const *At(std::uint32_t offset) const
     {
@@ -161,7 +242,10 @@ struct CQoXlsReader::Impl {
     std::string SheetWhere() const { return path + ", Tabellenblatt " + sheets[std::size_t(sheet)].name; }
     [[noreturn]] void Fail(std::string const &what, bool inSheet) const
     {
-        CQoException::Throw(("Die Excel-Arbeitsmappe ist besch\xE4" "digt: " + what).c_str(),
+        CQoException::Throw(("Die Excel-Arbeitsmappe ist besch\xE4"
+                             "digt: " +
+                             what)
+                                .c_str(),
                             (inSheet && sheet >= 0 ? SheetWhere() : path).c_str());
     }
     [[noreturn]] void FailCell(Rec const &r, int column, std::string const &what) const
@@ -190,7 +274,8 @@ struct CQoXlsReader::Impl {
 // A record's data with the CONTINUE records after it, read as one sequence.
 // Characters of a text split by a CONTINUE start again with their own flag
 // byte (compressed or UTF-16); everything else runs on.
-class CQoXlsReader::Impl::Continued {
+class CQoXlsReader::Impl::Continued
+{
 public:
     Continued(Impl const &m, Rec const &r, std::uint32_t skip, bool inSheet)
         : m_(m), pos_(r.data + skip), end_(r.Next()), inSheet_(inSheet)
@@ -205,8 +290,16 @@ public:
             Advance();
         return *m_.At(pos_++);
     }
-    unsigned Word() { unsigned low = Byte(); return low | Byte() << 8; }
-    std::uint32_t Long() { std::uint32_t low = Word(); return low | std::uint32_t(Word()) << 16; }
+    unsigned Word()
+    {
+        unsigned low = Byte();
+        return low | Byte() << 8;
+    }
+    std::uint32_t Long()
+    {
+        std::uint32_t low = Word();
+        return low | std::uint32_t(Word()) << 16;
+    }
     void Skip(std::uint64_t count)
     {
         while (count > 0) {
@@ -260,10 +353,14 @@ private:
     void Advance()
     {
         if (end_ >= m_.stream.size())
-            m_.Fail("ein Text reicht \xFC" "ber das Ende der Arbeitsmappe", inSheet_);
+            m_.Fail("ein Text reicht \xFC"
+                    "ber das Ende der Arbeitsmappe",
+                    inSheet_);
         Rec next = m_.RecordAt(end_, inSheet_);
         if (next.id != recContinue)
-            m_.Fail("ein Text reicht \xFC" "ber das Ende seines Satzes", inSheet_);
+            m_.Fail("ein Text reicht \xFC"
+                    "ber das Ende seines Satzes",
+                    inSheet_);
         pos_ = next.data;
         end_ = next.Next();
     }
@@ -293,7 +390,7 @@ void CQoXlsReader::Impl::AppendCodePage(unsigned char const *p, std::size_t n, s
 {
     std::size_t at = out.size();
     out.append(reinterpret_cast<char const *>(p), n);
-    if (codePage == 1252 || codePage == 0x8001)   // 0x8001: Windows-1252 as Excel 2.x-4.0 marked it
+    if (codePage == 1252 || codePage == 0x8001) // 0x8001: Windows-1252 as Excel 2.x-4.0 marked it
         return;
     if (codePage == 850) {
         CQoFile::ConvertToAnsi(CQoFile::ascii, &out[at], n);
@@ -386,7 +483,10 @@ void CQoXlsReader::Impl::LoadGlobals()
                 AppendCodePage(At(r.data + 7), length, name);
             }
             if (offset >= stream.size())
-                Fail("das Tabellenblatt \"" + name + "\" liegt au\xDF" "erhalb der Arbeitsmappe", false);
+                Fail("das Tabellenblatt \"" + name +
+                         "\" liegt au\xDF"
+                         "erhalb der Arbeitsmappe",
+                     false);
             sheets.push_back(Sheet{name, offset});
             break;
         }
@@ -644,18 +744,21 @@ void CQoXlsReader::Open(char const *path)
         std::size_t got = 0;
         std::FILE *fp = std::fopen(m.path.c_str(), "rb");
         if (!fp)
-            CQoException::Throw(errno == ENOENT ? CQoException::fileNotFound : CQoException::cannotOpen, m.path.c_str());
+            CQoException::Throw(errno == ENOENT ? CQoException::fileNotFound : CQoException::cannotOpen,
+                                m.path.c_str());
         got = std::fread(head, 1, sizeof head, fp);
         std::fclose(fp);
         static unsigned char const ole[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
         if (got < 8 || std::memcmp(head, ole, 8) != 0) {
             if (got >= 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4)
                 CQoException::Throw("Die Datei ist ein ZIP-Archiv (etwa eine Arbeitsmappe im Format .xlsx), keine "
-                                    "Excel-Arbeitsmappe im Format .xls", m.path.c_str());
+                                    "Excel-Arbeitsmappe im Format .xls",
+                                    m.path.c_str());
             if (got >= 2 && head[0] == 0x09 && (head[1] == 0x00 || head[1] == 0x02 || head[1] == 0x04))
                 CQoException::Throw("Die Arbeitsmappe ist im Format von Excel 2.x bis 4.0 gespeichert; dieses Format "
                                     "wird nicht unterst\xFCtzt. Bitte in Excel als Arbeitsmappe (.xls oder .xlsx) "
-                                    "speichern", m.path.c_str());
+                                    "speichern",
+                                    m.path.c_str());
             CQoException::Throw("Die Datei ist keine Excel-Arbeitsmappe (.xls)", m.path.c_str());
         }
         QoCompoundFile &container = m.container;

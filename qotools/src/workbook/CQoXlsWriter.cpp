@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr std::size_t maxRecordData = 8224;        // BIFF8: data bytes of one record
-constexpr std::size_t maxSharedStrings = 4000000;  // far beyond 65,536 rows of 256 cells of text worth sharing
+constexpr std::size_t maxRecordData = 8224;       // BIFF8: data bytes of one record
+constexpr std::size_t maxSharedStrings = 4000000; // far beyond 65,536 rows of 256 cells of text worth sharing
 constexpr std::size_t maxSheets = 1000;
 constexpr std::size_t flushAt = 256 * 1024;
-constexpr std::uint64_t maxStream = 0x7FFFFFFFu;   // the compound file's stream size (version 3)
+constexpr std::uint64_t maxStream = 0x7FFFFFFFu; // the compound file's stream size (version 3)
 
 // Cell formats (XF records): 15 is the default cell format, 16 a date, 17 a
 // date with its time; 0 to 14 are style formats, as Excel requires them.
@@ -83,8 +83,8 @@ void PutShortString(std::string &out, std::string_view ansi)
 std::string Bof(unsigned kind)
 {
     std::string data;
-    Put16(data, 0x0600);   // BIFF8
-    Put16(data, kind);     // 0x0005 the workbook's globals, 0x0010 a worksheet
+    Put16(data, 0x0600); // BIFF8
+    Put16(data, kind);   // 0x0005 the workbook's globals, 0x0010 a worksheet
     Put16(data, 0x0DBB);
     Put16(data, 0x07CC);
     Put32(data, 0);
@@ -99,14 +99,14 @@ std::string Xf(unsigned font, unsigned format, bool style)
     std::string data;
     Put16(data, font);
     Put16(data, format);
-    Put16(data, style ? 0xFFF5 : 0x0001);   // locked; a style's parent is none
-    data += '\x20';                         // aligned at the bottom
+    Put16(data, style ? 0xFFF5 : 0x0001); // locked; a style's parent is none
+    data += '\x20';                       // aligned at the bottom
     data += '\0';
     data += '\0';
-    data += static_cast<char>(style ? 0xF4 : (format ? 0x04 : 0x00));   // the attributes the format sets
+    data += static_cast<char>(style ? 0xF4 : (format ? 0x04 : 0x00)); // the attributes the format sets
     Put32(data, 0);
     Put32(data, 0);
-    Put16(data, 0x20C0);                    // automatic colours
+    Put16(data, 0x20C0); // automatic colours
     std::string record;
     Record(record, 0x00E0, data);
     return record;
@@ -115,7 +115,8 @@ std::string Xf(unsigned font, unsigned format, bool style)
 // The compound file around one stream named "Workbook": header, the stream's
 // sectors, one directory sector, the allocation table and, for a stream past
 // 109 table sectors (about 7 MB), the sectors that list the table's sectors.
-class CompoundFile {
+class CompoundFile
+{
 public:
     static constexpr std::uint32_t endOfChain = 0xFFFFFFFEu, freeSector = 0xFFFFFFFFu, fatSector = 0xFFFFFFFDu,
                                    difatSector = 0xFFFFFFFCu, noStream = 0xFFFFFFFFu;
@@ -141,14 +142,14 @@ public:
         Put16(h, 0x003E);
         Put16(h, 0x0003);
         Put16(h, 0xFFFE);
-        Put16(h, 9);   // 512-byte sectors
-        Put16(h, 6);   // 64-byte mini sectors
+        Put16(h, 9); // 512-byte sectors
+        Put16(h, 6); // 64-byte mini sectors
         h.append(6, '\0');
-        Put32(h, 0);   // directory sectors: not counted in version 3
+        Put32(h, 0); // directory sectors: not counted in version 3
         Put32(h, m_fatSectors);
         Put32(h, DirectorySector());
         Put32(h, 0);
-        Put32(h, 4096);   // streams below this would live in the mini stream
+        Put32(h, 4096); // streams below this would live in the mini stream
         Put32(h, endOfChain);
         Put32(h, 0);
         Put32(h, m_difatSectors ? FirstDifat() : endOfChain);
@@ -203,11 +204,11 @@ private:
             Put16(e, i < length ? static_cast<unsigned char>(name[i]) : 0);
         Put16(e, length ? static_cast<unsigned>((length + 1) * 2) : 0);
         e += static_cast<char>(type);
-        e += static_cast<char>(type ? 1 : 0);   // black
+        e += static_cast<char>(type ? 1 : 0); // black
         Put32(e, noStream);
         Put32(e, noStream);
         Put32(e, child);
-        e.append(16 + 4 + 16, '\0');   // class, state, times
+        e.append(16 + 4 + 16, '\0'); // class, state, times
         Put32(e, start);
         Put32(e, static_cast<std::uint32_t>(size));
         Put32(e, 0);
@@ -224,13 +225,13 @@ private:
 
 struct CQoXlsWriter::Impl {
     std::string target;
-    std::string cellsPath;     // the sheets' cell records until Commit
+    std::string cellsPath; // the sheets' cell records until Commit
     std::FILE *cells = nullptr;
     std::uint64_t cellsSize = 0;
 
     struct Sheet {
-        std::string name;            // Windows-1252
-        std::uint64_t first = 0;     // its cell records in the temporary file
+        std::string name;        // Windows-1252
+        std::uint64_t first = 0; // its cell records in the temporary file
         std::uint64_t size = 0;
         long firstRow = -1, lastRow = -1;
         int firstColumn = -1, lastColumn = -1;
@@ -241,7 +242,7 @@ struct CQoXlsWriter::Impl {
     int column = 0;
     std::string buffer;
 
-    std::unordered_map<std::string, std::uint32_t> sharedIndex;   // Windows-1252 text -> index
+    std::unordered_map<std::string, std::uint32_t> sharedIndex; // Windows-1252 text -> index
     std::vector<std::string const *> shared;
     std::uint64_t sharedUses = 0;
 
@@ -262,7 +263,8 @@ struct CQoXlsWriter::Impl {
         if (column >= maxColumns) {
             char text[160];
             std::snprintf(text, sizeof text,
-                          "Eine Tabelle im alten Excel-Format hat h\xF6" "chstens %d Spalten; Zeile %ld der Tabelle '%s' "
+                          "Eine Tabelle im alten Excel-Format hat h\xF6"
+                          "chstens %d Spalten; Zeile %ld der Tabelle '%s' "
                           "hat mehr.",
                           maxColumns, row + 1, sheets.back().name.c_str());
             Fail(text);
@@ -270,7 +272,8 @@ struct CQoXlsWriter::Impl {
         if (row >= maxRows) {
             char text[160];
             std::snprintf(text, sizeof text,
-                          "Eine Tabelle im alten Excel-Format hat h\xF6" "chstens %ld Zeilen; die Tabelle '%s' hat mehr.",
+                          "Eine Tabelle im alten Excel-Format hat h\xF6"
+                          "chstens %ld Zeilen; die Tabelle '%s' hat mehr.",
                           maxRows, sheets.back().name.c_str());
             Fail(text);
         }
@@ -294,7 +297,7 @@ struct CQoXlsWriter::Impl {
     {
         if (!std::isfinite(value)) {
             Cell(0x0205, 8, xfCell);
-            buffer += '\x24';   // #NUM!
+            buffer += '\x24'; // #NUM!
             buffer += '\x01';
             return;
         }
@@ -330,7 +333,7 @@ struct CQoXlsWriter::Impl {
     {
         std::string g = Bof(0x0005);
         std::string data;
-        Put16(data, 1200);   // text is UTF-16 (or its Latin-1 part)
+        Put16(data, 1200); // text is UTF-16 (or its Latin-1 part)
         Record(g, 0x0042, data);
         data.clear();
         Put16(data, 0);
@@ -342,10 +345,10 @@ struct CQoXlsWriter::Impl {
         Put16(data, 0);
         Put16(data, 1);
         Put16(data, 0x0258);
-        Record(g, 0x003D, data);   // WINDOW1
+        Record(g, 0x003D, data); // WINDOW1
         data.clear();
         Put16(data, 0);
-        Record(g, 0x0022, data);   // DATEMODE: 1900
+        Record(g, 0x0022, data); // DATEMODE: 1900
         // Fonts 0 to 3 (Excel numbers fonts without 4).
         for (int f = 0; f < 4; ++f) {
             data.clear();
@@ -361,18 +364,18 @@ struct CQoXlsWriter::Impl {
         for (unsigned x = 0; x < 15; ++x)
             g += Xf(0, 0, true);
         g += Xf(0, 0, false);
-        g += Xf(0, 14, false);   // a date
-        g += Xf(0, 22, false);   // a date and time
+        g += Xf(0, 14, false); // a date
+        g += Xf(0, 22, false); // a date and time
         data.clear();
-        Put16(data, 0x8000);     // the built-in style Normal on format 0
+        Put16(data, 0x8000); // the built-in style Normal on format 0
         data += '\0';
         data += '\xFF';
         Record(g, 0x0293, data);
         for (std::size_t i = 0; i < sheets.size(); ++i) {
             data.clear();
             Put32(data, offsets[i]);
-            data += '\0';   // visible
-            data += '\0';   // a worksheet
+            data += '\0'; // visible
+            data += '\0'; // a worksheet
             PutShortString(data, sheets[i].name);
             Record(g, 0x0085, data);
         }
@@ -396,7 +399,7 @@ struct CQoXlsWriter::Impl {
         auto endRecord = [&]() {
             Record(g, recordType, data);
             data.clear();
-            recordType = 0x003C;   // CONTINUE
+            recordType = 0x003C; // CONTINUE
             recordStart = g.size();
         };
         for (std::size_t i = 0; i < shared.size(); ++i) {
@@ -418,7 +421,7 @@ struct CQoXlsWriter::Impl {
                 std::size_t room = (maxRecordData - data.size()) / unit * unit;
                 if (room == 0) {
                     endRecord();
-                    data += static_cast<char>(high ? 1 : 0);   // a continued string repeats its flag
+                    data += static_cast<char>(high ? 1 : 0); // a continued string repeats its flag
                     continue;
                 }
                 std::size_t piece = std::min(room, chars.size() - done);
@@ -464,7 +467,8 @@ void CQoXlsWriter::BeginSheet(char const *name)
     for (Impl::Sheet const &other : m.sheets) {
         bool same = other.name.size() == ansi.size();
         for (std::size_t i = 0; same && i < ansi.size(); ++i)
-            same = std::tolower(static_cast<unsigned char>(other.name[i])) == std::tolower(static_cast<unsigned char>(ansi[i]));
+            same = std::tolower(static_cast<unsigned char>(other.name[i])) ==
+                   std::tolower(static_cast<unsigned char>(ansi[i]));
         if (same)
             m.Fail("Die Excel-Arbeitsmappe hat schon eine Tabelle '" + ansi + "'.");
     }
@@ -481,7 +485,10 @@ void CQoXlsWriter::BeginSheet(char const *name)
 
 void CQoXlsWriter::AddNumber(double value) { m_impl->Number(value, xfCell); }
 
-void CQoXlsWriter::AddDate(double serial) { m_impl->Number(serial, serial == std::floor(serial) ? xfDate : xfDateTime); }
+void CQoXlsWriter::AddDate(double serial)
+{
+    m_impl->Number(serial, serial == std::floor(serial) ? xfDate : xfDateTime);
+}
 
 void CQoXlsWriter::AddBoolean(bool value)
 {
@@ -505,7 +512,8 @@ void CQoXlsWriter::AddText(std::string_view text)
     if (text.size() > static_cast<std::size_t>(maxCellText)) {
         char message[200];
         std::snprintf(message, sizeof message,
-                      "Eine Excel-Zelle fasst h\xF6" "chstens %d Zeichen; Zeile %ld, Spalte %d der Tabelle '%s' hat %zu.",
+                      "Eine Excel-Zelle fasst h\xF6"
+                      "chstens %d Zeichen; Zeile %ld, Spalte %d der Tabelle '%s' hat %zu.",
                       maxCellText, m.row + 1, m.column + 1, m.sheets.back().name.c_str(), text.size());
         m.Fail(message);
     }
@@ -568,7 +576,7 @@ void CQoXlsWriter::Commit()
         Put16(data, 0);
         Record(head, 0x0200, data);
         data.clear();
-        Put16(data, i == 0 ? 0x06B6 : 0x00B6);   // the first sheet is the one shown
+        Put16(data, i == 0 ? 0x06B6 : 0x00B6); // the first sheet is the one shown
         Put16(data, 0);
         Put16(data, 0);
         Put16(data, 0x40);
@@ -640,7 +648,8 @@ void CQoXlsWriter::Commit()
     m.Discard();
     if (!CQoFile::MoveOver(temp.c_str(), m.target.c_str())) {
         CQoFile::Remove(temp.c_str());
-        m.Fail("Die Excel-Arbeitsmappe kann nicht ersetzt werden (schreibgesch\xFCtzt oder ge\xF6" "ffnet?).");
+        m.Fail("Die Excel-Arbeitsmappe kann nicht ersetzt werden (schreibgesch\xFCtzt oder ge\xF6"
+               "ffnet?).");
     }
 }
 

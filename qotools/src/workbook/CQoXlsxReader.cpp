@@ -74,7 +74,8 @@ bool ParseLong(std::string_view text, long &value)
 
 bool ParseDouble(std::string_view text, double &value)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
         text.remove_suffix(1);
@@ -126,7 +127,7 @@ bool ParseIsoDate(std::string_view text, double &serial)
     }
     long days = DaysFromCivil(y, mo, d) - DaysFromCivil(1899, 12, 30);
     if (days < 61)
-        days -= 1;   // before 1900-03-01 Excel's count is one lower
+        days -= 1; // before 1900-03-01 Excel's count is one lower
     serial = double(days) + (h * 3600.0 + mi * 60.0 + s) / 86400.0;
     return true;
 }
@@ -162,7 +163,10 @@ void Unescape(std::string &text)
         return;
     std::string out(text, 0, at);
     auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
     };
     while (at < text.size()) {
         if (text.compare(at, 2, "_x") == 0 && at + 7 <= text.size() && text[at + 6] == '_') {
@@ -198,7 +202,7 @@ std::string ColumnName(int column)
 
 struct CQoXlsxReader::Impl {
     struct Sheet {
-        std::string name;   // Windows-1252
+        std::string name; // Windows-1252
         std::string part;
     };
 
@@ -207,8 +211,8 @@ struct CQoXlsxReader::Impl {
     bool open = false;
     bool date1904 = false;
     std::vector<Sheet> sheets;
-    std::string sharedText;            // Windows-1252, one after the other
-    std::vector<std::uint32_t> sharedEnd;   // end of each shared string in sharedText
+    std::string sharedText;               // Windows-1252, one after the other
+    std::vector<std::uint32_t> sharedEnd; // end of each shared string in sharedText
     std::vector<char> xfIsDate;
 
     // The open sheet.
@@ -219,13 +223,13 @@ struct CQoXlsxReader::Impl {
     bool hasRange = false;
     long firstRow = 0, lastRow = 0;
     int firstCol = 0, lastCol = 0;
-    long nextRow = 0;        // number of the row NextRow answers next
-    long parsedRow = 0;      // number of the last <row> parsed
-    bool pending = false;    // rawCells hold row parsedRow, not yet answered
+    long nextRow = 0;     // number of the row NextRow answers next
+    long parsedRow = 0;   // number of the last <row> parsed
+    bool pending = false; // rawCells hold row parsedRow, not yet answered
     std::vector<int> rawColumns;
     std::vector<Cell> rawCells;
     std::size_t rawCount = 0;
-    std::string utf8;        // scratch for text
+    std::string utf8; // scratch for text
 
     std::string Where(std::string const &part) const { return path + ", " + part; }
     std::string SheetWhere() const { return path + ", Tabellenblatt " + sheets[std::size_t(sheet)].name; }
@@ -513,7 +517,7 @@ void CQoXlsxReader::Impl::ReadCell(long &row, bool &rowKnown, int &previousColum
             return;
         cell.type = Cell::typeText;
     } else if (!hasValue) {
-        return;   // formatting only, or a formula without a cached result
+        return; // formatting only, or a formula without a cached result
     } else if (type == "n") {
         if (utf8.find_first_not_of(" \t\r\n") == std::string::npos)
             return;
@@ -726,10 +730,7 @@ bool CQoXlsxReader::NextRow(std::vector<Cell> &row)
     return true;
 }
 
-int CQoXlsxReader::ColumnCount() const
-{
-    return m_impl->hasRange ? m_impl->lastCol - m_impl->firstCol + 1 : 0;
-}
+int CQoXlsxReader::ColumnCount() const { return m_impl->hasRange ? m_impl->lastCol - m_impl->firstCol + 1 : 0; }
 
 long CQoXlsxReader::RowCount() { return m_impl->hasRange ? m_impl->lastRow - m_impl->firstRow + 1 : 0; }
 long CQoXlsxReader::FirstRowNumber() const { return m_impl->hasRange ? m_impl->firstRow : 0; }

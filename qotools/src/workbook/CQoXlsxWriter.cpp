@@ -48,10 +48,18 @@ void AppendXmlText(std::string_view utf8, std::string &out)
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         char c = utf8[i];
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
         case '_':
             if (i + 6 < utf8.size() && utf8[i + 1] == 'x' && isHex(utf8[i + 2]) && isHex(utf8[i + 3]) &&
                 isHex(utf8[i + 4]) && isHex(utf8[i + 5]) && utf8[i + 6] == '_')
@@ -79,23 +87,20 @@ struct CQoXlsxWriter::Impl {
     std::FILE *file = nullptr;
     std::unique_ptr<QoZipWriter> zip;
 
-    std::vector<std::string> sheetNames;    // UTF-8
+    std::vector<std::string> sheetNames; // UTF-8
     std::vector<std::string> sheetNamesAnsi;
     bool inSheet = false;
-    long row = 0;          // rows written in the sheet
-    int column = 0;        // cells in the current row
-    std::string buffer;    // sheet XML not yet handed to the zip writer
-    std::string rowCells;  // the current row's cells
-    std::string utf8;      // scratch
+    long row = 0;         // rows written in the sheet
+    int column = 0;       // cells in the current row
+    std::string buffer;   // sheet XML not yet handed to the zip writer
+    std::string rowCells; // the current row's cells
+    std::string utf8;     // scratch
 
-    std::unordered_map<std::string, std::size_t> sharedIndex;   // UTF-8 text -> index
-    std::vector<std::string const *> shared;                    // in order of first use
+    std::unordered_map<std::string, std::size_t> sharedIndex; // UTF-8 text -> index
+    std::vector<std::string const *> shared;                  // in order of first use
     std::size_t sharedUses = 0;
 
-    [[noreturn]] void Fail(std::string const &text) const
-    {
-        CQoException::Throw(text.c_str(), target.c_str());
-    }
+    [[noreturn]] void Fail(std::string const &text) const { CQoException::Throw(text.c_str(), target.c_str()); }
 
     void RequireOpen() const
     {
@@ -117,7 +122,8 @@ struct CQoXlsxWriter::Impl {
         if (column >= maxColumns) {
             char text[160];
             std::snprintf(text, sizeof text,
-                          "Eine Excel-Tabelle hat h\xF6" "chstens %d Spalten; Zeile %ld der Tabelle '%s' hat mehr.",
+                          "Eine Excel-Tabelle hat h\xF6"
+                          "chstens %d Spalten; Zeile %ld der Tabelle '%s' hat mehr.",
                           maxColumns, row + 1, sheetNamesAnsi.back().c_str());
             Fail(text);
         }
@@ -172,10 +178,7 @@ struct CQoXlsxWriter::Impl {
 
 CQoXlsxWriter::CQoXlsxWriter() : m_impl(new Impl) {}
 
-CQoXlsxWriter::~CQoXlsxWriter()
-{
-    m_impl->Discard();
-}
+CQoXlsxWriter::~CQoXlsxWriter() { m_impl->Discard(); }
 
 bool CQoXlsxWriter::IsOpen() const { return m_impl->zip != nullptr; }
 
@@ -209,7 +212,8 @@ void CQoXlsxWriter::BeginSheet(char const *name)
     for (std::string const &other : m.sheetNamesAnsi) {
         bool same = other.size() == ansi.size();
         for (std::size_t i = 0; same && i < ansi.size(); ++i)
-            same = std::tolower(static_cast<unsigned char>(other[i])) == std::tolower(static_cast<unsigned char>(ansi[i]));
+            same =
+                std::tolower(static_cast<unsigned char>(other[i])) == std::tolower(static_cast<unsigned char>(ansi[i]));
         if (same)
             m.Fail("Die Excel-Arbeitsmappe hat schon eine Tabelle '" + ansi + "'.");
     }
@@ -258,7 +262,8 @@ void CQoXlsxWriter::AddText(std::string_view text)
     if (text.size() > static_cast<std::size_t>(maxCellText)) {
         char message[200];
         std::snprintf(message, sizeof message,
-                      "Eine Excel-Zelle fasst h\xF6" "chstens %d Zeichen; Zeile %ld, Spalte %d der Tabelle '%s' hat %zu.",
+                      "Eine Excel-Zelle fasst h\xF6"
+                      "chstens %d Zeichen; Zeile %ld, Spalte %d der Tabelle '%s' hat %zu.",
                       maxCellText, m.row + 1, m.column + 1, m.sheetNamesAnsi.back().c_str(), text.size());
         m.Fail(message);
     }
@@ -288,7 +293,9 @@ void CQoXlsxWriter::EndRow()
     m.RequireSheet();
     if (m.row >= maxRows) {
         char text[160];
-        std::snprintf(text, sizeof text, "Eine Excel-Tabelle hat h\xF6" "chstens %ld Zeilen; die Tabelle '%s' hat mehr.",
+        std::snprintf(text, sizeof text,
+                      "Eine Excel-Tabelle hat h\xF6"
+                      "chstens %ld Zeilen; die Tabelle '%s' hat mehr.",
                       maxRows, m.sheetNamesAnsi.back().c_str());
         m.Fail(text);
     }
@@ -371,9 +378,11 @@ void CQoXlsxWriter::Commit()
         sheets += "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
         sheetRels += "<Relationship Id=\"rId" + n +
                      "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-                     "Target=\"worksheets/sheet" + n + ".xml\"/>";
-        sheetTypes += "<Override PartName=\"/xl/worksheets/sheet" + n +
-                      ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+                     "Target=\"worksheets/sheet" +
+                     n + ".xml\"/>";
+        sheetTypes +=
+            "<Override PartName=\"/xl/worksheets/sheet" + n +
+            ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     }
     zip.BeginMember("xl/workbook.xml");
     zip.Write("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -386,7 +395,8 @@ void CQoXlsxWriter::Commit()
               "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
               sheetRels + "<Relationship Id=\"rId" + std::to_string(m.sheetNames.size() + 1) +
               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-              "Target=\"sharedStrings.xml\"/><Relationship Id=\"rId" + std::to_string(m.sheetNames.size() + 2) +
+              "Target=\"sharedStrings.xml\"/><Relationship Id=\"rId" +
+              std::to_string(m.sheetNames.size() + 2) +
               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
               "Target=\"styles.xml\"/></Relationships>");
     zip.EndMember();
@@ -421,7 +431,8 @@ void CQoXlsxWriter::Commit()
     }
     if (!CQoFile::MoveOver(m.temp.c_str(), m.target.c_str())) {
         m.Discard();
-        m.Fail("Die Excel-Arbeitsmappe kann nicht ersetzt werden (schreibgesch\xFCtzt oder ge\xF6" "ffnet?).");
+        m.Fail("Die Excel-Arbeitsmappe kann nicht ersetzt werden (schreibgesch\xFCtzt oder ge\xF6"
+               "ffnet?).");
     }
     m.temp.clear();
     m.sharedIndex.clear();
@@ -429,4 +440,3 @@ void CQoXlsxWriter::Commit()
 }
 
 void CQoXlsxWriter::Abandon() { m_impl->Discard(); }
-

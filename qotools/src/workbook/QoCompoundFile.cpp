@@ -45,7 +45,8 @@ void QoCompoundFile::Close()
 
 void QoCompoundFile::Fail(char const *text) const
 {
-    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4" "digt: ";
+    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4"
+                          "digt: ";
     message += text;
     CQoException::Throw(message.c_str(), m_path.c_str());
 }
@@ -60,7 +61,8 @@ void QoCompoundFile::ReadAt(std::uint64_t offset, void *buffer, std::size_t coun
 void QoCompoundFile::ReadSector(std::uint32_t sector, void *buffer) const
 {
     if (sector >= m_sectorCount)
-        Fail("ein Sektor liegt au\xDF" "erhalb der Datei");
+        Fail("ein Sektor liegt au\xDF"
+             "erhalb der Datei");
     ReadAt((std::uint64_t(sector) + 1) * m_sectorSize, buffer, m_sectorSize);
 }
 
@@ -70,7 +72,8 @@ std::vector<std::uint32_t> QoCompoundFile::Chain(std::uint32_t start, std::uint6
     std::vector<bool> seen(m_fat.size());
     for (std::uint32_t s = start; s != endOfChain && chain.size() < limit; s = m_fat[s]) {
         if (s >= m_fat.size() || s >= m_sectorCount)
-            Fail("eine Sektorkette verweist au\xDF" "erhalb der Datei");
+            Fail("eine Sektorkette verweist au\xDF"
+                 "erhalb der Datei");
         if (seen[s])
             Fail("eine Sektorkette l\xE4uft im Kreis");
         seen[s] = true;
@@ -105,7 +108,8 @@ void QoCompoundFile::Open(char const *path)
     // The allocation table's sectors: 109 in the header, the rest in a chain of DIFAT sectors.
     std::uint32_t fatSectors = U32(h + 44), difatSectors = U32(h + 72);
     if (fatSectors > m_sectorCount || difatSectors > m_sectorCount)
-        Fail("die Zahl der Tabellensektoren ist gr\xF6\xDF" "er als die Datei");
+        Fail("die Zahl der Tabellensektoren ist gr\xF6\xDF"
+             "er als die Datei");
     std::uint32_t const perSector = m_sectorSize / 4;
     std::vector<std::uint32_t> fatList;
     fatList.reserve(fatSectors);
@@ -178,7 +182,8 @@ void QoCompoundFile::Open(char const *path)
     // The mini stream and its table; read only when a small stream is asked for.
     std::uint32_t miniFatSectors = U32(h + 64);
     if (miniFatSectors > m_sectorCount)
-        Fail("die Zahl der Tabellensektoren ist gr\xF6\xDF" "er als die Datei");
+        Fail("die Zahl der Tabellensektoren ist gr\xF6\xDF"
+             "er als die Datei");
     std::vector<std::uint32_t> miniChain = Chain(U32(h + 60), miniFatSectors);
     m_miniFat.resize(miniChain.size() * perSector);
     for (std::size_t i = 0; i < miniChain.size(); ++i) {
@@ -238,7 +243,8 @@ std::string_view QoCompoundFile::ReadMini(std::uint32_t start, std::uint64_t siz
         Entry const &root = m_entries[0];
         std::uint64_t rootSize = root.size;
         if (rootSize > m_fileSize)
-            Fail("der Mini-Datenstrom ist gr\xF6\xDF" "er als die Datei");
+            Fail("der Mini-Datenstrom ist gr\xF6\xDF"
+                 "er als die Datei");
         m_miniStream = ReadRegular(root.start, rootSize, m_miniStorage);
     }
     out.assign(std::size_t(size), '\0');
@@ -246,14 +252,16 @@ std::string_view QoCompoundFile::ReadMini(std::uint32_t start, std::uint64_t siz
     std::uint64_t at = 0;
     for (std::uint32_t s = start; at < size; s = m_miniFat[s]) {
         if (s >= m_miniFat.size())
-            Fail("eine Sektorkette verweist au\xDF" "erhalb des Mini-Datenstroms");
+            Fail("eine Sektorkette verweist au\xDF"
+                 "erhalb des Mini-Datenstroms");
         if (seen[s])
             Fail("eine Sektorkette l\xE4uft im Kreis");
         seen[s] = true;
         std::uint64_t from = std::uint64_t(s) * miniSectorSize;
         std::uint64_t bytes = std::min<std::uint64_t>(miniSectorSize, size - at);
         if (from + bytes > m_miniStream.size())
-            Fail("eine Sektorkette verweist au\xDF" "erhalb des Mini-Datenstroms");
+            Fail("eine Sektorkette verweist au\xDF"
+                 "erhalb des Mini-Datenstroms");
         std::memcpy(&out[std::size_t(at)], m_miniStream.data() + from, std::size_t(bytes));
         at += bytes;
     }
@@ -266,9 +274,11 @@ std::string_view QoCompoundFile::Read(char const *name, std::string &storage) co
     if (!entry)
         Fail(("der Datenstrom \"" + std::string(name) + "\" fehlt").c_str());
     if (entry->size > maxStreamSize)
-        Fail("ein Datenstrom ist gr\xF6\xDF" "er als 1 GB");
+        Fail("ein Datenstrom ist gr\xF6\xDF"
+             "er als 1 GB");
     if (entry->size > m_fileSize)
-        Fail("ein Datenstrom ist gr\xF6\xDF" "er als die Datei");
+        Fail("ein Datenstrom ist gr\xF6\xDF"
+             "er als die Datei");
     return entry->size < m_cutoff ? ReadMini(entry->start, entry->size, storage)
                                   : ReadRegular(entry->start, entry->size, storage);
 }

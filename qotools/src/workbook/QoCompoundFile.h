@@ -24,7 +24,8 @@
 #include <string_view>
 #include <vector>
 
-class QoCompoundFile {
+class QoCompoundFile
+{
 public:
     static constexpr std::uint64_t maxStreamSize = 1u << 30;
 
@@ -46,8 +47,8 @@ public:
 
 private:
     struct Entry {
-        std::string name;   // ASCII letters lower-cased; other characters '?'
-        int type = 0;       // 1 storage, 2 stream, 5 root
+        std::string name; // ASCII letters lower-cased; other characters '?'
+        int type = 0;     // 1 storage, 2 stream, 5 root
         std::uint32_t left = 0, right = 0, child = 0, start = 0;
         std::uint64_t size = 0;
     };
@@ -67,12 +68,12 @@ private:
     std::uint64_t m_fileSize = 0;
     int m_version = 3;
     std::uint32_t m_sectorSize = 512;
-    std::uint32_t m_sectorCount = 0;   // sectors the file holds after its header
+    std::uint32_t m_sectorCount = 0; // sectors the file holds after its header
     std::uint32_t m_cutoff = 4096;
     std::vector<std::uint32_t> m_fat;
     std::vector<std::uint32_t> m_miniFat;
-    mutable std::string_view m_miniStream;   // read when a small stream is first asked for
+    mutable std::string_view m_miniStream; // read when a small stream is first asked for
     mutable std::string m_miniStorage;
     std::vector<Entry> m_entries;
-    std::vector<std::size_t> m_top;    // entries of the root storage
+    std::vector<std::size_t> m_top; // entries of the root storage
 };

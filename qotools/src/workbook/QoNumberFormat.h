@@ -39,8 +39,16 @@ inline bool IsDateFormat(std::string_view code)
             i = close;
             break;
         }
-        case 'd': case 'D': case 'm': case 'M': case 'y': case 'Y':
-        case 'h': case 'H': case 's': case 'S':
+        case 'd':
+        case 'D':
+        case 'm':
+        case 'M':
+        case 'y':
+        case 'Y':
+        case 'h':
+        case 'H':
+        case 's':
+        case 'S':
             return true;
         default:
             break;

@@ -39,10 +39,10 @@ void AppendUtf8(unsigned long cp, std::string &out)
 }
 
 // Windows-1252 bytes 0x80..0x9F and the characters they stand for (0: unused).
-unsigned short const ansiHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+unsigned short const ansiHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char AnsiOf(unsigned long cp)
 {
@@ -114,12 +114,12 @@ void QoAppendUtf8AsAnsi(std::string_view utf8, std::string &out)
 
 QoXmlScanner::QoXmlScanner(char const *data, std::size_t size, std::string where)
     : m_p(data), m_end(data + size), m_where(std::move(where))
-{
-}
+{}
 
 void QoXmlScanner::Fail(char const *text) const
 {
-    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4" "digt: ";
+    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4"
+                          "digt: ";
     message += text;
     CQoException::Throw(message.c_str(), m_where.c_str());
 }
@@ -325,7 +325,7 @@ void QoXmlScanner::Decode(std::string_view raw, std::string &out)
             known = k < name.size();
             for (; k < name.size() && known; ++k) {
                 char c = name[k];
-                int digit = c >= '0' && c <= '9' ? c - '0'
+                int digit = c >= '0' && c <= '9'          ? c - '0'
                             : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                             : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                           : -1;

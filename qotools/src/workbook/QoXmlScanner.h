@@ -18,7 +18,8 @@
 #include <string_view>
 #include <vector>
 
-class QoXmlScanner {
+class QoXmlScanner
+{
 public:
     enum Kind { finished, startTag, endTag, text };
 

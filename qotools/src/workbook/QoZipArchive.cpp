@@ -44,7 +44,8 @@ void QoZipArchive::Close()
 
 void QoZipArchive::Fail(char const *text) const
 {
-    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4" "digt: ";
+    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4"
+                          "digt: ";
     message += text;
     CQoException::Throw(message.c_str(), m_path.c_str());
 }
@@ -133,11 +134,13 @@ void QoZipArchive::Open(char const *path)
     if (U16(e + 4) != 0 || U16(e + 6) != 0)
         Fail("mehrteilige ZIP-Archive werden nicht unterst\xFCtzt");
     if (entries == 0xFFFF || dirSize == 0xFFFFFFFFu || dirOffset == 0xFFFFFFFFu)
-        Fail("ZIP64-Archive (gr\xF6\xDF" "er als 4 GB) werden nicht unterst\xFCtzt");
+        Fail("ZIP64-Archive (gr\xF6\xDF"
+             "er als 4 GB) werden nicht unterst\xFCtzt");
     if (entries > maxMembers)
         Fail("mehr als 100000 Eintr\xE4ge im ZIP-Archiv");
     if (std::uint64_t(dirOffset) + dirSize > eocdOffset || dirSize > maxDirectorySize)
-        Fail("das Inhaltsverzeichnis des ZIP-Archivs liegt au\xDF" "erhalb der Datei");
+        Fail("das Inhaltsverzeichnis des ZIP-Archivs liegt au\xDF"
+             "erhalb der Datei");
 
     std::vector<unsigned char> dir(dirSize);
     if (dirSize)
@@ -161,9 +164,11 @@ void QoZipArchive::Open(char const *path)
         m.localHeader = U32(c + 42);
         m.name.assign(reinterpret_cast<char const *>(c + 46), nameLength);
         if (m.packed == 0xFFFFFFFFu || m.size == 0xFFFFFFFFu || m.localHeader == 0xFFFFFFFFu)
-            Fail("ZIP64-Archive (gr\xF6\xDF" "er als 4 GB) werden nicht unterst\xFCtzt");
+            Fail("ZIP64-Archive (gr\xF6\xDF"
+                 "er als 4 GB) werden nicht unterst\xFCtzt");
         if (m.localHeader + 30 + m.packed > m_fileSize)
-            Fail("ein Eintrag des ZIP-Archivs reicht \xFC" "ber das Dateiende hinaus (Datei unvollst\xE4ndig?)");
+            Fail("ein Eintrag des ZIP-Archivs reicht \xFC"
+                 "ber das Dateiende hinaus (Datei unvollst\xE4ndig?)");
         std::string key = Lower(m.name);
         if (!m_byName.count(key)) {
             m_byName.emplace(std::move(key), m_members.size());
@@ -191,12 +196,20 @@ std::string QoZipArchive::Read(std::string const &name) const
     if (m.method != 0 && m.method != 8)
         Fail(("unbekanntes Komprimierungsverfahren " + std::to_string(m.method) + what).c_str());
     if (m.size > maxMemberSize)
-        Fail(("ein Teil ist entpackt gr\xF6\xDF" "er als 1 GB" + what).c_str());
+        Fail(("ein Teil ist entpackt gr\xF6\xDF"
+              "er als 1 GB" +
+              what)
+                 .c_str());
     if (m.method == 0 && m.size != m.packed)
-        Fail(("die angegebene Gr\xF6\xDF" "e eines Teils ist unm\xF6glich" + what).c_str());
+        Fail(("die angegebene Gr\xF6\xDF"
+              "e eines Teils ist unm\xF6glich" +
+              what)
+                 .c_str());
     if (m.size > m.packed * maxRatio + (1u << 20))
         Fail(("ein Teil ist ungew\xF6hnlich stark komprimiert (mehr als 200:1), die Datei wird "
-              "nicht entpackt" + what).c_str());
+              "nicht entpackt" +
+              what)
+                 .c_str());
 
     unsigned char local[30];
     ReadAt(m.localHeader, local, sizeof local);
@@ -204,7 +217,10 @@ std::string QoZipArchive::Read(std::string const &name) const
         Fail(("der Kopf eines Teils fehlt" + what).c_str());
     std::uint64_t data = m.localHeader + 30 + U16(local + 26) + U16(local + 28);
     if (data + m.packed > m_fileSize)
-        Fail(("ein Teil reicht \xFC" "ber das Dateiende hinaus" + what).c_str());
+        Fail(("ein Teil reicht \xFC"
+              "ber das Dateiende hinaus" +
+              what)
+                 .c_str());
 
     std::string out(std::size_t(m.size), '\0');
     if (m.method == 0) {
@@ -260,6 +276,9 @@ std::string QoZipArchive::Read(std::string const &name) const
         at += count;
     }
     if (crc != m.crc)
-        Fail(("die Pr\xFC" "fsumme eines Teils stimmt nicht" + what).c_str());
+        Fail(("die Pr\xFC"
+              "fsumme eines Teils stimmt nicht" +
+              what)
+                 .c_str());
     return out;
 }

@@ -7,12 +7,10 @@
 // into memory and its CRC is checked.
 //
 // Bounds, each checked before it sizes or places anything: at most
-// maxMembers members (without ZIP64 an archive lists at most 65,534), at most maxMemberSize bytes per inflated member, an
-// inflated size at most maxRatio times the compressed size plus 1 MiB
-// (workbook XML compresses about 10 to 15 times, even a sheet of nothing but
-// zeros; a member claiming far more is a zip bomb), every offset and size
-// inside the file. A member never inflates past its stated size. ZIP64
-// archives (members or archives past 4 GiB) are refused.
+// maxMembers members (without ZIP64 an archive lists at most 65,534), at most maxMemberSize bytes per inflated member,
+// an inflated size at most maxRatio times the compressed size plus 1 MiB (workbook XML compresses about 10 to 15 times,
+// even a sheet of nothing but zeros; a member claiming far more is a zip bomb), every offset and size inside the file.
+// A member never inflates past its stated size. ZIP64 archives (members or archives past 4 GiB) are refused.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
-class QoZipArchive {
+class QoZipArchive
+{
 public:
     static constexpr std::uint32_t maxMembers = 100000;
     static constexpr std::uint64_t maxMemberSize = 1u << 30;
@@ -61,5 +60,5 @@ private:
     std::string m_path;
     std::uint64_t m_fileSize = 0;
     std::vector<Member> m_members;
-    std::unordered_map<std::string, std::size_t> m_byName;   // lower-case name -> member
+    std::unordered_map<std::string, std::size_t> m_byName; // lower-case name -> member
 };

@@ -47,8 +47,7 @@ struct QoZipWriter::Deflater {
     }
 };
 
-QoZipWriter::QoZipWriter(std::FILE *file, std::string name)
-    : m_file(file), m_name(std::move(name))
+QoZipWriter::QoZipWriter(std::FILE *file, std::string name) : m_file(file), m_name(std::move(name))
 {
     std::time_t now = std::time(nullptr);
     std::tm const *t = std::localtime(&now);
@@ -75,7 +74,8 @@ void QoZipWriter::Put(void const *data, std::size_t count)
         Fail("Schreibfehler (Datentr\xE4ger voll?)");
     m_offset += count;
     if (m_offset > kMaxZip32)
-        Fail("die Datei w\xFCrde gr\xF6\xDF" "er als 4 GB");
+        Fail("die Datei w\xFCrde gr\xF6\xDF"
+             "er als 4 GB");
 }
 
 void QoZipWriter::BeginMember(std::string const &name)
@@ -89,9 +89,9 @@ void QoZipWriter::BeginMember(std::string const &name)
     member.localHeader = m_offset;
     unsigned char header[30] = {};
     Le32(header, 0x04034b50u);
-    Le16(header + 4, 20);   // version needed: deflate
+    Le16(header + 4, 20); // version needed: deflate
     Le16(header + 6, 0);
-    Le16(header + 8, 8);    // deflated
+    Le16(header + 8, 8); // deflated
     Le16(header + 10, m_time);
     Le16(header + 12, m_date);
     // CRC and sizes (14..25) are patched when the member ends.
@@ -143,7 +143,8 @@ void QoZipWriter::Write(void const *data, std::size_t count)
     Member &member = m_members.back();
     member.size += count;
     if (member.size > kMaxZip32)
-        Fail("ein Eintrag w\xFCrde gr\xF6\xDF" "er als 4 GB");
+        Fail("ein Eintrag w\xFCrde gr\xF6\xDF"
+             "er als 4 GB");
     // crc32 counts in 32 bits too.
     unsigned char const *p = static_cast<unsigned char const *>(data);
     for (std::size_t left = count; left > 0;) {

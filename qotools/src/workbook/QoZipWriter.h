@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-class QoZipWriter {
+class QoZipWriter
+{
 public:
     // Writes into `file` (opened for binary writing, positioned at 0);
     // `name` is used in messages. The writer does not close the file.
@@ -46,8 +47,8 @@ private:
     std::FILE *m_file;
     std::string m_name;
     std::vector<Member> m_members;
-    std::unique_ptr<Deflater> m_deflater;   // while a member is open
-    std::uint64_t m_offset = 0;             // bytes written to the file
-    std::uint16_t m_time = 0, m_date = 0;   // DOS time of every member
+    std::unique_ptr<Deflater> m_deflater; // while a member is open
+    std::uint64_t m_offset = 0;           // bytes written to the file
+    std::uint16_t m_time = 0, m_date = 0; // DOS time of every member
     bool m_finished = false;
 };

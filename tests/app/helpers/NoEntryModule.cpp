@@ -1,5 +1,2 @@
 // A library that is loadable but is no conversion module: no QoMain.
-extern "C" __declspec(dllexport) int QoMainNot(int, char**)
-{
-    return 99;
-}
+extern "C" __declspec(dllexport) int QoMainNot(int, char**) { return 99; }

@@ -32,7 +32,8 @@ void LogLine(const char* pszText, HWND hWnd = NULL)
     std::fclose(f);
 }
 
-class CSettingsDlg : public CDialog {
+class CSettingsDlg : public CDialog
+{
 public:
     CSettingsDlg(CWnd* pParent) : CDialog(IDD_SINGLE_DIALOG, pParent) {}
 
@@ -45,7 +46,8 @@ protected:
     }
 };
 
-class CMainWindow : public CWnd {
+class CMainWindow : public CWnd
+{
 protected:
     afx_msg LRESULT OnOpenDialog(WPARAM, LPARAM)
     {
@@ -61,7 +63,8 @@ BEGIN_MESSAGE_MAP(CMainWindow, CWnd)
     ON_MESSAGE(WM_OPEN_DIALOG, OnOpenDialog)
 END_MESSAGE_MAP()
 
-class CSingleTestApp : public CSingleWinApp {
+class CSingleTestApp : public CSingleWinApp
+{
 public:
     BOOL InitInstance() override
     {

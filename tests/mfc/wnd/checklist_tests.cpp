@@ -16,7 +16,8 @@ namespace {
 
 const UINT kListId = 7;
 
-class CCheckParent : public CFrameWnd {
+class CCheckParent : public CFrameWnd
+{
 public:
     int m_nChanges = 0;
 
@@ -30,13 +31,18 @@ BEGIN_MESSAGE_MAP(CCheckParent, CFrameWnd)
 END_MESSAGE_MAP()
 
 // Remembers the item data that each WM_DELETEITEM carried back to the list.
-class CRecordingCheckList : public CCheckListBox {
+class CRecordingCheckList : public CCheckListBox
+{
 public:
     std::vector<DWORD_PTR> m_deleted;
-    void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct) override { m_deleted.push_back(lpDeleteItemStruct->itemData); }
+    void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct) override
+    {
+        m_deleted.push_back(lpDeleteItemStruct->itemData);
+    }
 };
 
-class CheckListTest : public ::testing::Test {
+class CheckListTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -45,7 +51,8 @@ protected:
                                       LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
                                   CRect(10, 10, 230, 190), m_pFrame, kListId));
         m_list.SetFont(CFont::FromHandle((HFONT)::GetStockObject(DEFAULT_GUI_FONT)));
-        for (const char* text : {"Alpha", "Beta", "Gamma", "Delta"}) m_list.AddString(text);
+        for (const char* text : {"Alpha", "Beta", "Gamma", "Delta"})
+            m_list.AddString(text);
         qotest::BringToFront(m_pFrame->m_hWnd);
     }
     void TearDown() override { qotest::DestroyHostFrame(m_pFrame); }
@@ -57,11 +64,11 @@ protected:
         return rc;
     }
 
-    CCheckParent* m_pFrame = new CCheckParent;  // deletes itself with its window
+    CCheckParent* m_pFrame = new CCheckParent; // deletes itself with its window
     CRecordingCheckList m_list;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CheckListTest, ItemDataStaysTheCallersBesideCheckAndEnabledState)
 {
@@ -76,7 +83,10 @@ TEST_F(CheckListTest, ItemDataStaysTheCallersBesideCheckAndEnabledState)
         int check;
         BOOL enabled;
     } const cases[] = {
-        {0, 1000, 1, TRUE}, {1, (DWORD_PTR)-7, 2, TRUE}, {2, 0, 0, FALSE}, {99, (DWORD_PTR)LB_ERR, 0, TRUE},
+        {0, 1000, 1, TRUE},
+        {1, (DWORD_PTR)-7, 2, TRUE},
+        {2, 0, 0, FALSE},
+        {99, (DWORD_PTR)LB_ERR, 0, TRUE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -90,7 +100,7 @@ TEST_F(CheckListTest, ItemDataStaysTheCallersBesideCheckAndEnabledState)
     // A deleted item and the items that go with the window hand back the caller's data.
     m_list.DeleteString(1);
     EXPECT_EQ(std::vector<DWORD_PTR>{(DWORD_PTR)-7}, m_list.m_deleted);
-    EXPECT_FALSE(m_list.IsEnabled(1));  // Gamma moved up, with its own state
+    EXPECT_FALSE(m_list.IsEnabled(1)); // Gamma moved up, with its own state
     m_list.DestroyWindow();
     std::sort(m_list.m_deleted.begin() + 1, m_list.m_deleted.end());
     EXPECT_EQ((std::vector<DWORD_PTR>{(DWORD_PTR)-7, 0, 0, 1000}), m_list.m_deleted);
@@ -106,16 +116,17 @@ TEST_F(CheckListTest, AClickInTheBoxTogglesAndTellsTheParentAClickOnTheTextSelec
         int changes;
         int selected;
     } const steps[] = {
-        {1, true, {0, 1, 0, 0}, 1, 1},   // box of Beta
-        {2, false, {0, 1, 0, 0}, 1, 2},  // text of Gamma
-        {3, true, {0, 1, 0, 0}, 1, 2},   // box of disabled Delta
+        {1, true, {0, 1, 0, 0}, 1, 1},  // box of Beta
+        {2, false, {0, 1, 0, 0}, 1, 2}, // text of Gamma
+        {3, true, {0, 1, 0, 0}, 1, 2},  // box of disabled Delta
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(std::to_string(s.item) + (s.inBox ? " box" : " text"));
-        ::Sleep(600);  // no double click with the step before
+        ::Sleep(600); // no double click with the step before
         qotest::Click(m_list.m_hWnd, Item(s.item).left + (s.inBox ? 8 : 60), Item(s.item).CenterPoint().y);
         std::vector<int> checks;
-        for (int i = 0; i < 4; ++i) checks.push_back(m_list.GetCheck(i));
+        for (int i = 0; i < 4; ++i)
+            checks.push_back(m_list.GetCheck(i));
         EXPECT_EQ(s.checks, checks);
         EXPECT_EQ(s.changes, m_pFrame->m_nChanges);
         EXPECT_EQ(s.selected, m_list.GetCurSel());
@@ -134,7 +145,7 @@ TEST_F(CheckListTest, TheSpaceBarTogglesTheSelectedItemInTheAutoStylesOnly)
     } const cases[] = {
         {BS_AUTOCHECKBOX, {1, 0, 1}},
         {BS_AUTO3STATE, {1, 2, 0}},
-        {BS_CHECKBOX, {0, 0, 0}},  // the program decides; it still hears of each press
+        {BS_CHECKBOX, {0, 0, 0}}, // the program decides; it still hears of each press
     };
     int changes = 0;
     for (const auto& c : cases) {
@@ -162,7 +173,8 @@ TEST_F(CheckListTest, TheScreenShowsTickedBoxesAndGreyTextForDisabledItems)
         const CRect rc = Item(item);
         int n = 0;
         for (int y = rc.CenterPoint().y - 3; y < rc.CenterPoint().y + 4; ++y)
-            for (int x = rc.left + x0; x < rc.left + x1; ++x) n += pred(img.Pixel(x, y));
+            for (int x = rc.left + x0; x < rc.left + x1; ++x)
+                n += pred(img.Pixel(x, y));
         return n;
     };
     auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 200; };

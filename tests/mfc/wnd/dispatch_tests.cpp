@@ -20,7 +20,8 @@ public:
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
-        if (riid != IID_IUnknown && riid != IID_IDispatch) return *ppv = NULL, E_NOINTERFACE;
+        if (riid != IID_IUnknown && riid != IID_IDispatch)
+            return *ppv = NULL, E_NOINTERFACE;
         *ppv = static_cast<IDispatch*>(this);
         return S_OK;
     }
@@ -29,8 +30,7 @@ public:
     STDMETHODIMP GetTypeInfoCount(UINT* n) override { return *n = 0, S_OK; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p, VARIANT* result, EXCEPINFO*,
-                        UINT*) override
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* p, VARIANT* result, EXCEPINFO*, UINT*) override
     {
         if (id == 1 && flags == DISPATCH_PROPERTYPUT) {
             if (p->cArgs != 1 || p->cNamedArgs != 1 || p->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
@@ -63,7 +63,8 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return ::DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-class DispatchTest : public ::testing::Test {
+class DispatchTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -86,8 +87,7 @@ protected:
 };
 
 // Whether the call raised an exception of the given kind.
-template <class E>
-bool Raises(const std::function<void()>& call)
+template <class E> bool Raises(const std::function<void()>& call)
 {
     try {
         call();
@@ -104,7 +104,7 @@ TEST_F(DispatchTest, PropertiesAndMethodsReachTheControlAndFailuresAreRaised)
     for (long set : {0L, 42L}) {
         m_control.SetProperty(1, VT_I4, set);
         long value = -1;
-        BOOL flag = set == 0;  // the opposite of the answer
+        BOOL flag = set == 0; // the opposite of the answer
         m_control.GetProperty(1, VT_I4, &value);
         m_control.GetProperty(1, VT_BOOL, &flag);
         EXPECT_EQ(set, value);
@@ -118,8 +118,10 @@ TEST_F(DispatchTest, PropertiesAndMethodsReachTheControlAndFailuresAreRaised)
 
     // Failures are raised.
     EXPECT_EQ(NULL, m_plain.GetControlUnknown());
-    EXPECT_TRUE(Raises<CNotSupportedException>([&] { m_plain.InvokeHelper(1, DISPATCH_METHOD, VT_EMPTY, NULL, NULL); }));
-    EXPECT_TRUE(Raises<CInvalidArgException>([&] { m_control.InvokeHelper(99, DISPATCH_METHOD, VT_EMPTY, NULL, NULL); }));
+    EXPECT_TRUE(
+        Raises<CNotSupportedException>([&] { m_plain.InvokeHelper(1, DISPATCH_METHOD, VT_EMPTY, NULL, NULL); }));
+    EXPECT_TRUE(
+        Raises<CInvalidArgException>([&] { m_control.InvokeHelper(99, DISPATCH_METHOD, VT_EMPTY, NULL, NULL); }));
 }
 
-}  // namespace
+} // namespace

@@ -13,10 +13,7 @@
 namespace {
 
 // The explorer-style dialog's file name field: a combo box, or an edit in older layouts.
-int NameField(HWND hDlg)
-{
-    return ::GetDlgItem(hDlg, 0x47c) != NULL ? 0x47c : 0x480;
-}
+int NameField(HWND hDlg) { return ::GetDlgItem(hDlg, 0x47c) != NULL ? 0x47c : 0x480; }
 
 std::string TempFolder()
 {
@@ -25,7 +22,7 @@ std::string TempFolder()
     return dir;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FileDialog, OpenHandsBackTheChosenFileInItsParts)
 {

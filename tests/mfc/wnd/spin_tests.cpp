@@ -8,9 +8,8 @@
 
 TEST(SpinTest, SixteenBitFormsPackTheirValuesAndThirtyTwoBitFormsDoNot)
 {
-    CFrameWnd* pFrame = new CFrameWnd;  // deletes itself with its window
-    ASSERT_TRUE(pFrame->CreateEx(0, AfxRegisterWndClass(0), "Spin", WS_OVERLAPPEDWINDOW, 20, 20, 300, 200, NULL,
-                                 NULL));
+    CFrameWnd* pFrame = new CFrameWnd; // deletes itself with its window
+    ASSERT_TRUE(pFrame->CreateEx(0, AfxRegisterWndClass(0), "Spin", WS_OVERLAPPEDWINDOW, 20, 20, 300, 200, NULL, NULL));
     CSpinButtonCtrl spin;
     ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE, CRect(120, 10, 140, 34), pFrame, 9));
     spin.SetRange(-5, 300);

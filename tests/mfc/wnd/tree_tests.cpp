@@ -12,26 +12,27 @@
 
 namespace {
 
-class TreeTest : public qotest::HostFrameTest {
+class TreeTest : public qotest::HostFrameTest
+{
 protected:
     TreeTest() : HostFrameTest("Baum", 320, 300) {}
     void SetUp() override
     {
         HostFrameTest::SetUp();
-        ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES |
-                                      TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+        ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                                      TVS_SHOWSELALWAYS,
                                   CRect(5, 5, 300, 260), m_pFrame, 7));
     }
     CTreeCtrl m_tree;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TreeTest, ItemsKeepTextDataImagesAndAreFoundByTheirRectangle)
 {
     const std::string longText(700, 'x');
-    HTREEITEM hRoot = m_tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, "Wurzel", 2, 3, 0,
-                                        0, 4711, TVI_ROOT, TVI_LAST);
+    HTREEITEM hRoot = m_tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM, "Wurzel", 2, 3, 0, 0,
+                                        4711, TVI_ROOT, TVI_LAST);
     HTREEITEM hB = m_tree.InsertItem("b", hRoot);
     HTREEITEM hLong = m_tree.InsertItem(longText.c_str(), hRoot);
     ASSERT_TRUE(hRoot && hB && hLong);

@@ -36,8 +36,16 @@ TEST(CQoConfigFileRoundTrip, AnyValueAndIntegerComesBackExactly)
 {
     TempFolder tmp;
     std::vector<std::string> values = {
-        "a=b=c", "[not a section]", "; not a comment", "line1\r\nline2\nline3\r",
-        "C:\\daten\\", "\\n is not a newline", "  leading", "trailing  ", "", "\\x41",
+        "a=b=c",
+        "[not a section]",
+        "; not a comment",
+        "line1\r\nline2\nline3\r",
+        "C:\\daten\\",
+        "\\n is not a newline",
+        "  leading",
+        "trailing  ",
+        "",
+        "\\x41",
     };
     std::string allBytes;
     for (int c = 1; c < 256; ++c)
@@ -107,14 +115,26 @@ TEST(CQoConfigFileValues, MissingOrUnfitValuesKeepThePresetNamesIgnoreCase)
     // Names are case-insensitive and keep their order.
     cfg = CQoConfigFile();
     cfg.SetValue("Zweite", "b", "1");
-    cfg.SetValue("Erste", "Gr\xF6\xDF" "e", "1");
+    cfg.SetValue("Erste",
+                 "Gr\xF6\xDF"
+                 "e",
+                 "1");
     cfg.SetValue("erste", "a", "2");
     cfg.SetValue("ZWEITE", "a", "3");
-    cfg.SetValue("ERSTE", "GR\xD6\xDF" "E", "4"); // same key, other case, umlaut included
+    cfg.SetValue("ERSTE",
+                 "GR\xD6\xDF"
+                 "E",
+                 "4"); // same key, other case, umlaut included
     EXPECT_EQ((std::vector<std::string>{"Zweite", "Erste"}), Names(cfg.GetSections()));
-    EXPECT_EQ((std::vector<std::string>{"Gr\xF6\xDF" "e", "a"}), Names(cfg.GetKeys("erste")));
+    EXPECT_EQ((std::vector<std::string>{"Gr\xF6\xDF"
+                                        "e",
+                                        "a"}),
+              Names(cfg.GetKeys("erste")));
     CQoString v;
-    EXPECT_TRUE(cfg.GetValue("eRSTE", "gr\xF6\xDF" "E", v));
+    EXPECT_TRUE(cfg.GetValue("eRSTE",
+                             "gr\xF6\xDF"
+                             "E",
+                             v));
     EXPECT_STREQ("4", v);
 
     // Deleting and copying keys and sections.

@@ -15,7 +15,9 @@ TEST(CQoException, MessagesJoinTheGermanTextAndThePlace)
         char const *message;
     };
     Case const cases[] = {
-        {false, 19, nullptr, "Spalte 7", "Index au\xDF" "erhalb des g\xFCltigen Bereichs (Spalte 7)"},
+        {false, 19, nullptr, "Spalte 7",
+         "Index au\xDF"
+         "erhalb des g\xFCltigen Bereichs (Spalte 7)"},
         // Without a place the message is the text alone.
         {false, CQoException::readError, nullptr, "", "Fehler beim Lesen der Datei"},
         {false, 777, nullptr, "x", "Fehler 777 (x)"},

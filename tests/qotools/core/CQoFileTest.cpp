@@ -72,8 +72,14 @@ TEST(CQoFileCharSet, DosAnsiAndMixedConvertBothWaysAlsoChosenAfterOpening)
     EXPECT_EQ("E s \"x\" - ?", ReadBytes(path));
 
     // Ansimix reads 1252, DOS and mixed lines (0xE9 is plain 1252), writes 1252.
-    WriteBytes(path, "M\xFCller Gr\xF6\xDF" "e\r\nM\x81ller Gr\x94\xE1" "e\r\nS\x84tze \xE4 \xE9t\xE9\r\n");
-    EXPECT_EQ((std::vector<std::string>{"M\xFCller Gr\xF6\xDF" "e", "M\xFCller Gr\xF6\xDF" "e", "S\xE4tze \xE4 \xE9t\xE9"}),
+    WriteBytes(path, "M\xFCller Gr\xF6\xDF"
+                     "e\r\nM\x81ller Gr\x94\xE1"
+                     "e\r\nS\x84tze \xE4 \xE9t\xE9\r\n");
+    EXPECT_EQ((std::vector<std::string>{"M\xFCller Gr\xF6\xDF"
+                                        "e",
+                                        "M\xFCller Gr\xF6\xDF"
+                                        "e",
+                                        "S\xE4tze \xE4 \xE9t\xE9"}),
               ReadLines(path, CQoFile::read | CQoFile::ansimix));
     ASSERT_TRUE(file.Open(path.c_str(), CQoFile::create | CQoFile::binary | CQoFile::ansimix));
     file.Write(CQoString(kAnsiUmlauts.c_str()));

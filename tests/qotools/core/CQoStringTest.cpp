@@ -115,7 +115,9 @@ TEST(CQoString, ChangesCaseAndUmlautsOfWindows1252Letters)
     EXPECT_EQ(0, CQoString("\xC4rger").CompareNoCase("\xE4RGER"));
 
     // Umlauts are replaced without changing case.
-    s = "M\xFCller, Gr\xF6\xDF" "e, \xC4rger \xD6l \xDC" "bel \xE4\xE9";
+    s = "M\xFCller, Gr\xF6\xDF"
+        "e, \xC4rger \xD6l \xDC"
+        "bel \xE4\xE9";
     s.NoUmlaute();
     EXPECT_STREQ("Mueller, Groesse, Aerger Oel Uebel ae\xE9", s);
 }

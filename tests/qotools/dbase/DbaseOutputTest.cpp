@@ -70,17 +70,23 @@ TEST(DbaseOutputPeer, DbfreadReadsNamesTypesAndValuesInBothCodePages)
         CQoOutputFilterDbase out;
         out.FileCharSet(charSet);
         CQoArray<CDbaseField> fields =
-            Fields({CDbaseField("Stra\xDF" "e", 'C', 30), CDbaseField("Betrag in EUR", 'N', 10, 2),
-                    CDbaseField("Menge", 'N', 8), CDbaseField("Datum", 'D', 8), CDbaseField("Aktiv", 'L', 1),
-                    CDbaseField("Betrag in EUR", 'C', 5)});
+            Fields({CDbaseField("Stra\xDF"
+                                "e",
+                                'C', 30),
+                    CDbaseField("Betrag in EUR", 'N', 10, 2), CDbaseField("Menge", 'N', 8),
+                    CDbaseField("Datum", 'D', 8), CDbaseField("Aktiv", 'L', 1), CDbaseField("Betrag in EUR", 'C', 5)});
         out.SetFieldDescs(&fields);
         CQoFile file;
         ASSERT_TRUE(file.Open(folder.Path(name.c_str()).c_str(), CQoFile::write | CQoFile::create));
         out.UseFile(&file, true);
         ASSERT_TRUE(out.Init());
-        Put(out, {"M\xFCller-Stra\xDF" "e 1", "12,5", "42", "31.01.2024", "ja", "x"});
+        Put(out, {"M\xFCller-Stra\xDF"
+                  "e 1",
+                  "12,5", "42", "31.01.2024", "ja", "x"});
         Put(out, {"", "-0,125", "", "", "", ""});
-        Put(out, {"\xC4" "a;\"b\"", "999999.99", "-1234567", "2024-02-29", "F", "zu lang"});
+        Put(out, {"\xC4"
+                  "a;\"b\"",
+                  "999999.99", "-1234567", "2024-02-29", "F", "zu lang"});
         out.ReleaseFile();
         EXPECT_EQ(1, out.TruncatedValues());
     }
@@ -104,9 +110,12 @@ for name in ('dos.dbf', 'win.dbf'):
         EXPECT_EQ(std::string(name) == "dos.dbf" ? "cp850" : "cp1252", lines[0]);
         EXPECT_EQ("STRASSE:C:30:0 BETRAG_IN_:N:10:2 MENGE:N:8:0 DATUM:D:8:0 AKTIV:L:1:0 BETRAG_I_1:C:5:0", lines[1]);
         // (dbfread's own text, UTF-8)
-        EXPECT_EQ("['M\xC3\xBCller-Stra\xC3\x9F" "e 1', 12.5, 42, datetime.date(2024, 1, 31), True, 'x']", lines[2]);
+        EXPECT_EQ("['M\xC3\xBCller-Stra\xC3\x9F"
+                  "e 1', 12.5, 42, datetime.date(2024, 1, 31), True, 'x']",
+                  lines[2]);
         EXPECT_EQ("['', -0.13, None, None, None, '']", lines[3]);
-        EXPECT_EQ("['\xC3\x84" "a;\"b\"', 999999.99, -1234567, datetime.date(2024, 2, 29), False, 'zu la']",
+        EXPECT_EQ("['\xC3\x84"
+                  "a;\"b\"', 999999.99, -1234567, datetime.date(2024, 2, 29), False, 'zu la']",
                   lines[4]);
     }
 }
@@ -191,7 +200,8 @@ TEST(DbaseOutputFile, HeaderCountsRecordsAndUnusableSettingsAreRefused)
     EXPECT_NE(std::string::npos, initError({CDbaseField("X", 'N', 5, 4)}).find("Nachkommastellen"));
     EXPECT_NE(std::string::npos, initError({CDbaseField("X", 'M', 10)}).find("Unbekannter Feldtyp"));
     EXPECT_NE(std::string::npos, initError(std::vector<CDbaseField>(300, CDbaseField("W", 'C', 255)))
-                                     .find("h\xF6" "chstens 255 Felder"));
+                                     .find("h\xF6"
+                                           "chstens 255 Felder"));
 }
 
 TEST(DbaseOutputConfig, FieldsRoundTripThroughTheConfigurationFile)

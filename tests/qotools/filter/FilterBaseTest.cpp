@@ -14,7 +14,8 @@ namespace {
 
 // A table of rows held in memory, as the smallest input filter there is: it
 // relies on the base for row counting, walking and names.
-class ListFilter : public CQoInputFilter {
+class ListFilter : public CQoInputFilter
+{
 public:
     explicit ListFilter(std::vector<Row> rows, int cols) : m_rows(std::move(rows)) { SetNumColsInternal(cols); }
     bool FirstRow() override { return Go(0); }
@@ -37,7 +38,8 @@ private:
     std::vector<Row> m_rows;
 };
 
-class Source : public CQoOutputSource {
+class Source : public CQoOutputSource
+{
 public:
     int GetNumColumns() override { return 2; }
     long GetNumRows() override { return 3; }
@@ -45,7 +47,8 @@ public:
     void GetColumnName(int col, CQoString &name) override { name.Format("S%d", col); }
 };
 
-class OutDB : public CQoOutputFilterDB {
+class OutDB : public CQoOutputFilterDB
+{
 public:
     bool Init() override { return true; }
     bool WriteRow(CQoString * = nullptr) override

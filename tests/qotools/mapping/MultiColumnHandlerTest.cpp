@@ -20,24 +20,43 @@ typedef std::unique_ptr<CQoInputFilter, FilterDeleter> FilterPtr;
 typedef std::unique_ptr<CQoOutputSource, SourceDeleter> SourcePtr;
 
 // What a filter, a source or the handler answers; "unset" where it leaves the text alone.
-std::string Val(CQoInputFilter &f, int col) { CQoString v("unset"); f.Value(col, v); return std::string(v.Str()); }
-std::string Val(CQoOutputSource &s, long row, int col) { CQoString v("unset"); s.GetValue(row, col, v); return std::string(v.Str()); }
-std::string Name(CQoInputFilter &f, int col) { CQoString v("unset"); f.ColName(col, v); return std::string(v.Str()); }
-std::string Name(CQoOutputSource &s, int col) { CQoString v("unset"); s.GetColumnName(col, v); return std::string(v.Str()); }
+std::string Val(CQoInputFilter &f, int col)
+{
+    CQoString v("unset");
+    f.Value(col, v);
+    return std::string(v.Str());
+}
+std::string Val(CQoOutputSource &s, long row, int col)
+{
+    CQoString v("unset");
+    s.GetValue(row, col, v);
+    return std::string(v.Str());
+}
+std::string Name(CQoInputFilter &f, int col)
+{
+    CQoString v("unset");
+    f.ColName(col, v);
+    return std::string(v.Str());
+}
+std::string Name(CQoOutputSource &s, int col)
+{
+    CQoString v("unset");
+    s.GetColumnName(col, v);
+    return std::string(v.Str());
+}
 
 // An address file: column 0 "Name, Vorname Titel", column 1 the town.
 MemoryInputFilter AddressFile()
 {
-    return MemoryInputFilter({"Person", "Ort"}, {{"Meier, Hans Dr.", "Bonn"},
-                                                  {"Schulz, Eva", "K\xF6ln"},
-                                                  {"Meier Prof.", "Ulm"},
-                                                  {"", ""},
-                                                  {", Otto", "Hof"}});
+    return MemoryInputFilter(
+        {"Person", "Ort"},
+        {{"Meier, Hans Dr.", "Bonn"}, {"Schulz, Eva", "K\xF6ln"}, {"Meier Prof.", "Ulm"}, {"", ""}, {", Otto", "Hof"}});
 }
 
 // The address file split as a page sets it up: column 0 holds the
 // combination Name / ", " Vorname / " " Titel, column 1 the plain function Ort.
-class MultiColumnSplit : public ::testing::Test {
+class MultiColumnSplit : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -73,7 +92,9 @@ TEST(MultiColumnSplitting, CutsEachValueAtItsSeparatorsFollowsChangesAndOutlives
     };
     Case const cases[] = {
         // An empty first name leaves its separator out: the title still lands in its own column.
-        {"address", {"Person", "Ort"}, AddressFile().m_rows,
+        {"address",
+         {"Person", "Ort"},
+         AddressFile().m_rows,
          {{0, "", false}, {0, ", ", false}, {0, " ", false}, {1, "", false}},
          {{"Meier", "Hans", "Dr.", "Bonn"},
           {"Schulz", "Eva", "", "K\xF6ln"},
@@ -82,11 +103,15 @@ TEST(MultiColumnSplitting, CutsEachValueAtItsSeparatorsFollowsChangesAndOutlives
           {"", "Otto", "", "Hof"}}},
         // Always-present and leading separators are taken off; what cannot be
         // cut stays with the part before.
-        {"always", {"Nummer"}, {{"<12>-<>-<7>"}, {"<1>--<3>"}},
+        {"always",
+         {"Nummer"},
+         {{"<12>-<>-<7>"}, {"<1>--<3>"}},
          {{0, "<", true}, {0, ">-<", true}, {0, ">-<", true}},
          {{"12", "", "7>"}, {"1>--<3>", "", ""}}},
         // Nothing marks where a part without separator starts; an unassigned column stays empty.
-        {"no separator", {"PLZOrt", "Rest"}, {{"53111Bonn", "x"}},
+        {"no separator",
+         {"PLZOrt", "Rest"},
+         {{"53111Bonn", "x"}},
          {{0, "", false}, {0, "", false}, {-1, "", false}},
          {{"53111Bonn", "", ""}}},
     };
@@ -153,8 +178,8 @@ TEST(MultiColumnRules, RefusesWhatCannotBeMappedAndRemovesAssignmentsWithColumns
     CMultiColumnHandler split(CMultiColumnHandler::splitInput);
     split.SetReadFilter(&file);
     EXPECT_TRUE(split.AddInnerColumn(0, 1, "a"));
-    EXPECT_FALSE(split.AddInnerColumn(0, 2, "b")); // id in use
-    EXPECT_FALSE(split.AddOuterColumn(5, "x"));   // outer columns are the file's
+    EXPECT_FALSE(split.AddInnerColumn(0, 2, "b"));      // id in use
+    EXPECT_FALSE(split.AddOuterColumn(5, "x"));         // outer columns are the file's
     EXPECT_FALSE(split.AddAssignment(2, 0, "", false)); // the file has 2 columns
     EXPECT_FALSE(split.AddAssignment(0, 7, "", false)); // no such inner column
     EXPECT_TRUE(split.AddAssignment(1, 0, "", false));
@@ -193,11 +218,10 @@ namespace {
 // The functions' values: Name, Vorname, Titel, PLZ, Ort.
 MemoryOutputSource PersonSource()
 {
-    return MemoryOutputSource({"Name", "Vorname", "Titel", "PLZ", "Ort"},
-                              {{"Meier", "Hans", "Dr.", "53111", "Bonn"},
-                               {"Schulz", "", "", "", "K\xF6ln"},
-                               {"", "Otto", "", "95028", ""}},
-                              {30, 20, 10, 5, 25});
+    return MemoryOutputSource(
+        {"Name", "Vorname", "Titel", "PLZ", "Ort"},
+        {{"Meier", "Hans", "Dr.", "53111", "Bonn"}, {"Schulz", "", "", "", "K\xF6ln"}, {"", "Otto", "", "95028", ""}},
+        {30, 20, 10, 5, 25});
 }
 
 // Write mode as a configuration page fills it: inner columns are the functions
@@ -216,7 +240,8 @@ void FillCompose(CMultiColumnHandler &h)
     h.AddAssignment(3, 10005, " ", true);
 }
 
-class MultiColumnCompose : public ::testing::Test {
+class MultiColumnCompose : public ::testing::Test
+{
 protected:
     void SetUp() override { h.SetWriteOutputSource(&values); }
     MemoryOutputSource values = PersonSource();
@@ -327,11 +352,12 @@ TEST_F(MultiColumnSplit, ShrinkingTheMappingLeavesNoStaleKeys)
 
 TEST(MultiColumnConfig, DamagedSettingsAreLeftOutNotFollowed)
 {
-    char const project[] = "[M]\nMultiColumnType=1\n"
-                           "InnerColumns=2000000000\nInner0Id=5\nInner0Name=a\nInner1Id=kaputt\n" // a count that would take ages
-                           "OuterColumns=2\nOuter0Id=1\nOuter1Id=1\n"                             // the same id twice
-                           "Assignments=2\nAssign0Outer=1\nAssign0Inner=5\n"
-                           "Assign1Outer=1\nAssign1Inner=6\n";                                     // no such inner column
+    char const project[] =
+        "[M]\nMultiColumnType=1\n"
+        "InnerColumns=2000000000\nInner0Id=5\nInner0Name=a\nInner1Id=kaputt\n" // a count that would take ages
+        "OuterColumns=2\nOuter0Id=1\nOuter1Id=1\n"                             // the same id twice
+        "Assignments=2\nAssign0Outer=1\nAssign0Inner=5\n"
+        "Assign1Outer=1\nAssign1Inner=6\n"; // no such inner column
     CQoConfigFile cfg;
     cfg.FromText(project, sizeof project - 1);
     CMultiColumnHandler h(CMultiColumnHandler::composeOutput);

@@ -10,7 +10,8 @@
 
 typedef std::vector<std::vector<std::string>> Rows;
 
-class MemoryInputFilter : public CQoInputFilter {
+class MemoryInputFilter : public CQoInputFilter
+{
 public:
     MemoryInputFilter(std::vector<std::string> const &names, Rows rows) : m_rows(std::move(rows))
     {
@@ -42,12 +43,12 @@ protected:
     long CalculateRecordCount() override { return static_cast<long>(m_rows.size()); }
 };
 
-class MemoryOutputSource : public CQoOutputSource {
+class MemoryOutputSource : public CQoOutputSource
+{
 public:
     MemoryOutputSource(std::vector<std::string> names, Rows rows, std::vector<int> lengths = {})
         : m_names(std::move(names)), m_rows(std::move(rows)), m_lengths(std::move(lengths))
-    {
-    }
+    {}
     int GetNumColumns() override { return static_cast<int>(m_names.size()); }
     long GetNumRows() override { return static_cast<long>(m_rows.size()); }
     void GetValue(long row, int col, CQoString &value) override

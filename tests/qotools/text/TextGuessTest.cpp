@@ -32,7 +32,7 @@ struct Expect {
     char const *name;
     int charSet;
     bool mark;
-    int skip;   // -1: some, not counted here
+    int skip; // -1: some, not counted here
     char delimiter;
     char encloser;
     bool names;
@@ -95,12 +95,25 @@ TEST(TextGuess, ShapesOfFilesUsersBring)
                                "\"Meier; Sohn\";Berlin;12\r\n";
     std::vector<Case> const cases = {
         {german, true, {"Windows-1252, ';', decimal commas", CQoFile::ansi, false, 0, ';', '"', true}},
-        {"\xEF\xBB\xBF" "a,b\nx,y\n", true, {"UTF-8 mark, all text", CQoFile::utf8, true, 0, ',', 0, false}},
-        {std::string("\xFF\xFE" "a\0\t\0" "1\0\n\0" "b\0\t\0" "2\0", 16), true,
+        {"\xEF\xBB\xBF"
+         "a,b\nx,y\n",
+         true,
+         {"UTF-8 mark, all text", CQoFile::utf8, true, 0, ',', 0, false}},
+        {std::string("\xFF\xFE"
+                     "a\0\t\0"
+                     "1\0\n\0"
+                     "b\0\t\0"
+                     "2\0",
+                     16),
+         true,
          {"UTF-16 spreadsheet text", CQoFile::utf16, true, 0, '\t', 0, false}},
-        {"Stra\xC3\x9F" "e|Nr\nHauptstra\xC3\x9F" "e|5\n", true,
+        {"Stra\xC3\x9F"
+         "e|Nr\nHauptstra\xC3\x9F"
+         "e|5\n",
+         true,
          {"UTF-8 without mark", CQoFile::utf8, false, 0, '|', 0, true}},
-        {"Nur ein Feld\nnoch eins, mit Komma\nund noch eins\nund das vierte\n", true,
+        {"Nur ein Feld\nnoch eins, mit Komma\nund noch eins\nund das vierte\n",
+         true,
          {"prose: one column", CQoFile::ansi, false, 0, 0, 0, false}},
         {"'a b';'c'\n'd';'e'\n", true, {"single quotes", CQoFile::ansi, false, 0, ';', '\'', false}},
         // A sample cut inside a two-byte character is still UTF-8; its cut line does not count.

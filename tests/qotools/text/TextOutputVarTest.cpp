@@ -69,7 +69,10 @@ TEST(TextOutputVarPeer, PythonCsvReadsEveryDialectBack)
         out.ForceEncloser(d.force);
         out.WriteHeaderFlag(true);
         out.NumCols(4);
-        char const *names[] = {"Name", "Stra\xDF" "e", "a;b", "\"x\""};
+        char const *names[] = {"Name",
+                               "Stra\xDF"
+                               "e",
+                               "a;b", "\"x\""};
         for (int c = 0; c < 4; ++c)
             out.ColumnName(c, names[c]);
         out.UseFile(&file, true);
@@ -83,8 +86,8 @@ TEST(TextOutputVarPeer, PythonCsvReadsEveryDialectBack)
         }
         out.ReleaseFile();
         script += std::string("with open(os.path.join(folder, '") + d.name +
-                  ".csv'), newline='', encoding='cp1252') as f:\n    results.append(list(csv.reader(f, " +
-                  d.python + ")))\n";
+                  ".csv'), newline='', encoding='cp1252') as f:\n    results.append(list(csv.reader(f, " + d.python +
+                  ")))\n";
     }
     // Every row as its fields in hex, joined by '|'; one line per row, dialects one after another.
     script += "with open(os.path.join(folder, 'rows.txt'), 'w') as out:\n"
@@ -103,13 +106,17 @@ TEST(TextOutputVarPeer, PythonCsvReadsEveryDialectBack)
         }
         return out;
     };
-    std::vector<std::string> expected = {hex({"Name", "Stra\xDF" "e", "a;b", "\"x\""})};
+    std::vector<std::string> expected = {hex({"Name",
+                                              "Stra\xDF"
+                                              "e",
+                                              "a;b", "\"x\""})};
     for (auto const &row : kRows)
         expected.push_back(hex(row));
     std::vector<std::string> lines = ReadPeerLines(folder.Path("rows.txt"));
     ASSERT_EQ(kDialects.size() * expected.size(), lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(expected[i % expected.size()], lines[i]) << kDialects[i / expected.size()].name << " row " << i % expected.size();
+        EXPECT_EQ(expected[i % expected.size()], lines[i])
+            << kDialects[i / expected.size()].name << " row " << i % expected.size();
 }
 
 TEST(TextOutputVar, PreviewTextIsExactlyTheLine)
@@ -199,7 +206,8 @@ TEST(TextOutputVar, DosCharacterSetAndSettingsRoundTrip)
     out.ForceEncloser(true);
     out.WriteHeaderFlag(true);
     out.NumCols(1);
-    out.ColumnName(0, "Gr\xF6\xDF" "e");
+    out.ColumnName(0, "Gr\xF6\xDF"
+                      "e");
     out.UseFile(&file, true);
     ASSERT_TRUE(out.Init());
     out.WriteHeader();
@@ -207,7 +215,9 @@ TEST(TextOutputVar, DosCharacterSetAndSettingsRoundTrip)
     out.Value(0, "\xC4rger's");
     out.WriteRow();
     out.ReleaseFile();
-    EXPECT_EQ("'Gr\x94\xE1" "e'\r\n'\x8Erger\\'s'\r\n", ReadBytes(path));
+    EXPECT_EQ("'Gr\x94\xE1"
+              "e'\r\n'\x8Erger\\'s'\r\n",
+              ReadBytes(path));
 
     CQoConfigFile cfg;
     out.WriteConfig(cfg, "Csv");

@@ -17,7 +17,8 @@ namespace {
 std::string PythonRows(PeerFolder const &folder, char delimiter, char quote, char escape)
 {
     std::string text = "import csv\n"
-                       "kw = dict(delimiter=chr(" + std::to_string(static_cast<unsigned char>(delimiter)) + "))\n";
+                       "kw = dict(delimiter=chr(" +
+                       std::to_string(static_cast<unsigned char>(delimiter)) + "))\n";
     if (quote)
         text += "kw['quotechar'] = chr(" + std::to_string(static_cast<unsigned char>(quote)) + ")\n";
     else

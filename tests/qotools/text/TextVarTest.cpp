@@ -85,12 +85,10 @@ TEST(TextVarReading, CrLfAndCrEndLinesAlikeTabEscapeSkipAndShortRows)
         f.ColName(1, name);
         EXPECT_STREQ("Ort", name);
         EXPECT_EQ(5, f.NumRows());
-        EXPECT_EQ((std::vector<Row>{{"Meier", "Bonn" + end + "Nord"},
-                                    {"", ""},
-                                    {"Li", "Ulm"},
-                                    {"Schulz", "Berlin"},
-                                    {"Koch", "Kiel"}}),
-                  AllRows(f));
+        EXPECT_EQ(
+            (std::vector<Row>{
+                {"Meier", "Bonn" + end + "Nord"}, {"", ""}, {"Li", "Ulm"}, {"Schulz", "Berlin"}, {"Koch", "Kiel"}}),
+            AllRows(f));
     }
 
     // Tab, escape, no encloser, skipped lines and short rows.
@@ -170,8 +168,7 @@ TEST(TextVarDefects, WithoutHookARecordRaisesWithItsRowAHookSkipsTakesOverOrStop
         EXPECT_EQ(1, f->WrongInputCount());
     }
     {
-        RepairScript script({CQoInterActive::repairSkip, CQoInterActive::repairTakeOver},
-                            {"", "8;9+10\r\n"});
+        RepairScript script({CQoInterActive::repairSkip, CQoInterActive::repairTakeOver}, {"", "8;9+10\r\n"});
         VarPtr f(OpenVar(path, ';', true));
         EXPECT_EQ((std::vector<Row>{{"1", "2"}, {"6", "7"}, {"8", "9+10"}, {"11", "12"}}), AllRows(*f));
         ASSERT_EQ(2u, RepairScript::calls.size());
@@ -218,7 +215,11 @@ TEST(TextVarDefects, ATakenOverRecordThatStillDoesNotFitGoesToTheCorrection)
     corrections = 0;
     {
         RepairScript script({CQoInterActive::repairTakeOver}, {"3;4;5;6"});
-        CQoInterActive::SetCorrectRepair(+[](CQoString &record) { ++corrections; record = "3;4,5"; return 1; });
+        CQoInterActive::SetCorrectRepair(+[](CQoString &record) {
+            ++corrections;
+            record = "3;4,5";
+            return 1;
+        });
         VarPtr f(OpenVar(path, ';', true));
         EXPECT_EQ((std::vector<Row>{{"3", "4,5"}, {"6", "7"}}), AllRows(*f));
         EXPECT_EQ(1, corrections);
@@ -245,8 +246,9 @@ TEST(TextVarSettings, ConfigurationRoundTripAndBadValues)
     a.WriteConfig(cfg, "Eingabe");
     CQoInputFilterTextVar b;
     b.ReadConfig(cfg, "Eingabe");
-    EXPECT_EQ((std::vector<int>{'\t', '\'', '\\', 3, CQoFile::ansimix, 1}),
-              (std::vector<int>{b.Delimiter(), b.Encloser(), b.Escape(), b.Skip(), b.CharSet(), b.GetFirstRowHasNames()}));
+    EXPECT_EQ(
+        (std::vector<int>{'\t', '\'', '\\', 3, CQoFile::ansimix, 1}),
+        (std::vector<int>{b.Delimiter(), b.Encloser(), b.Escape(), b.Skip(), b.CharSet(), b.GetFirstRowHasNames()}));
 
     b.CharSet(12345); // not a character set: ignored
     EXPECT_EQ(CQoFile::ansimix, b.CharSet());

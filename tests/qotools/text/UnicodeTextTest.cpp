@@ -18,19 +18,18 @@
 
 namespace {
 
-void WriteFile(std::string const &path, std::string const &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(std::string const &path, std::string const &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // iconv converts `in` to `out` (both in the folder); false when it did not run.
-bool Iconv(PeerFolder const &folder, std::string const &from, std::string const &to, char const *in,
-           char const *out)
+bool Iconv(PeerFolder const &folder, std::string const &from, std::string const &to, char const *in, char const *out)
 {
     return RunPython(folder, "iconv",
                      "import subprocess\n"
-                     "subprocess.run(['iconv', '-f', '" + from + "', '-t', '" + to + "', '-o', "
-                     "os.path.join(folder, '" + out + "'), os.path.join(folder, '" + in + "')], check=True)\n");
+                     "subprocess.run(['iconv', '-f', '" +
+                         from + "', '-t', '" + to +
+                         "', '-o', "
+                         "os.path.join(folder, '" +
+                         out + "'), os.path.join(folder, '" + in + "')], check=True)\n");
 }
 
 std::string const kMark8 = "\xEF\xBB\xBF";
@@ -41,10 +40,20 @@ std::string const kMark16 = "\xFF\xFE";
 std::string Sample(char delimiter, bool typographic)
 {
     std::string d(1, delimiter);
-    return "Name" + d + "Ort" + d + "Betrag\r\n"
-           "M\xFCller" + d + "K\xF6ln" + d + "12 \xA7\r\n"
-           "\xC4rger" + d + "\xDC" "berlingen" + d + "Stra\xDF" "e\r\n"
-           "Zo\xEB" + d + "Gen\xE8ve" + d + (typographic ? "\x84quote\x93 \x96 \x80" : "\xBD \xE6") + "\r\n";
+    return "Name" + d + "Ort" + d +
+           "Betrag\r\n"
+           "M\xFCller" +
+           d + "K\xF6ln" + d +
+           "12 \xA7\r\n"
+           "\xC4rger" +
+           d +
+           "\xDC"
+           "berlingen" +
+           d +
+           "Stra\xDF"
+           "e\r\n"
+           "Zo\xEB" +
+           d + "Gen\xE8ve" + d + (typographic ? "\x84quote\x93 \x96 \x80" : "\xBD \xE6") + "\r\n";
 }
 
 void WriteDelimited(CQoInputFilter &in, std::string const &path, int charSet, bool mark, char delimiter)
@@ -158,8 +167,8 @@ TEST(UnicodeTextPeer, OutputInUtf8AndUtf16EqualsIconvAndReadsBack)
 
         // Text mode: lines end in CR LF in the encoding; reading skips the mark.
         CQoFile file;
-        ASSERT_TRUE(file.Open(folder.Path("lines.txt").c_str(), CQoFile::create | c.charSet |
-                                                                    (c.mark ? CQoFile::bom : 0)));
+        ASSERT_TRUE(
+            file.Open(folder.Path("lines.txt").c_str(), CQoFile::create | c.charSet | (c.mark ? CQoFile::bom : 0)));
         file.Write(CQoString("M\xFCller\n\x80 5\n"));
         file.Close();
         std::string lines;
@@ -183,9 +192,9 @@ TEST(UnicodeTextPeer, EveryCharacterAtEveryPlaceOfABlockReadsBack)
     std::string text, expected;
     for (int shift = 0; shift < 18; ++shift) {
         std::string line(std::size_t(shift), 'x');
-        for (int c = 0xA0; c < 0x100; ++c)   // Latin-1 letters, each after a gap growing with it
+        for (int c = 0xA0; c < 0x100; ++c) // Latin-1 letters, each after a gap growing with it
             line += std::string(std::size_t(c % 7), '.') + char(c);
-        for (int c = 0x80; c < 0xA0; ++c)    // the typographic row, three bytes in UTF-8 and two
+        for (int c = 0x80; c < 0xA0; ++c) // the typographic row, three bytes in UTF-8 and two
             if (c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D)
                 line += std::string(std::size_t(c % 5), '-') + char(c) + "\xE4";
         line += std::string(40, 'y') + "\xDF\xDF\xDF\xFC";
@@ -222,8 +231,11 @@ TEST(UnicodeText, UnmappedCharactersBecomeQuestionMarksWithOneWarning)
     in.CharSet(CQoFile::utf8);
     in.Init(path.c_str());
     std::vector<Row> rows = AllRows(in);
-    std::vector<Row> const expected = {
-        {"Anna", "Berlin"}, {"?ukasz", "Krak\xF3w"}, {"Zo\xEB", "? ?"}, {"bad", "??" "("}};
+    std::vector<Row> const expected = {{"Anna", "Berlin"},
+                                       {"?ukasz", "Krak\xF3w"},
+                                       {"Zo\xEB", "? ?"},
+                                       {"bad", "??"
+                                               "("}};
     EXPECT_EQ(expected, rows);
     EXPECT_EQ(5, in.UnmappedCount());
     std::string warning(in.UnmappedWarning().Str());

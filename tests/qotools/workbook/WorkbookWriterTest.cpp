@@ -103,8 +103,12 @@ bool SameLine(std::string const &expected, std::string const &got)
 
 TEST(WorkbookWriters, EveryKindOfCellReadsBackAsWritten)
 {
-    std::vector<std::string> const texts = {"M\xFCller & S\xF6hne <GmbH> \"\x80\"", "  Leerzeichen  ",
-                                            "Zeile 1\nZeile 2", "_x0041_ w\xF6rtlich", "a\x01" "b",
+    std::vector<std::string> const texts = {"M\xFCller & S\xF6hne <GmbH> \"\x80\"",
+                                            "  Leerzeichen  ",
+                                            "Zeile 1\nZeile 2",
+                                            "_x0041_ w\xF6rtlich",
+                                            "a\x01"
+                                            "b",
                                             std::string(CQoWorkbookWriter::maxCellText, 'x')};
     std::vector<double> const numbers = {0, -0.125, 0.1, 1e20, 123456789.0, -7};
     for (char const *name : {"out.xlsx", "out.xls"}) {
@@ -122,10 +126,10 @@ TEST(WorkbookWriters, EveryKindOfCellReadsBackAsWritten)
                 book->AddEmpty();
                 book->AddBoolean(i % 2 == 0);
                 book->AddDate(45000 + (i % 2 ? 0.5 : 0));
-                book->AddText(texts[0]);   // shared with row 1's first cell
+                book->AddText(texts[0]); // shared with row 1's first cell
                 book->EndRow();
             }
-            book->EndRow();   // an empty row
+            book->EndRow(); // an empty row
             book->AddNumber(NAN);
             book->EndSheet();
             book->BeginSheet("Zweite");
@@ -172,7 +176,8 @@ TEST(WorkbookWriters, EveryKindOfCellReadsBackAsWritten)
             // openpyxl leaves Excel's _xHHHH_ escapes as written: those cells
             // are checked through the library's reader above.
             bool escaped = xlsx && (expected[i].find(Hex("_x0041_")) != std::string::npos ||
-                                    expected[i].find(Hex("a\x01" "b")) != std::string::npos);
+                                    expected[i].find(Hex("a\x01"
+                                                         "b")) != std::string::npos);
             if (!escaped)
                 EXPECT_TRUE(SameLine(expected[i], got[i])) << expected[i] << " / " << got[i];
         }
@@ -228,7 +233,7 @@ TEST(WorkbookWriters, ExcelsLimitsAreRefusedAndTheTargetStays)
             std::size_t files = 0;
             for (auto const &entry : std::filesystem::directory_iterator(folder.Path("")))
                 files += entry.is_regular_file() ? 1 : 0;
-            EXPECT_EQ(1u, files);   // no temporary file is left
+            EXPECT_EQ(1u, files); // no temporary file is left
         }
     }
 }

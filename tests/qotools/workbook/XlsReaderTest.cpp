@@ -141,7 +141,7 @@ std::string Number(int type, double value)
     return text;
 }
 
-using CellMap = std::map<std::pair<long, int>, std::pair<int, std::string>>;   // (row, col) -> (kind, value)
+using CellMap = std::map<std::pair<long, int>, std::pair<int, std::string>>; // (row, col) -> (kind, value)
 
 struct PeerSheet {
     std::string name;
@@ -165,10 +165,14 @@ std::vector<PeerSheet> ReadPeer(std::string const &path, int &biff)
             sheets.push_back(PeerSheet{FromHex(p[1]), {}});
             continue;
         }
-        int kind = p[2] == "b" ? Cell::typeBoolean : p[2] == "n" ? Cell::typeNumber
-                 : p[2] == "d" ? Cell::typeDate : p[2] == "e" ? Cell::typeError : Cell::typeText;
-        std::string value = kind == Cell::typeText || kind == Cell::typeError ? FromHex(p[3])
-                                                                              : Number(kind, std::strtod(p[3].c_str(), nullptr));
+        int kind = p[2] == "b"   ? Cell::typeBoolean
+                   : p[2] == "n" ? Cell::typeNumber
+                   : p[2] == "d" ? Cell::typeDate
+                   : p[2] == "e" ? Cell::typeError
+                                 : Cell::typeText;
+        std::string value = kind == Cell::typeText || kind == Cell::typeError
+                                ? FromHex(p[3])
+                                : Number(kind, std::strtod(p[3].c_str(), nullptr));
         sheets.back().cells[{std::atol(p[0].c_str()), std::atoi(p[1].c_str())}] = {kind, value};
     }
     return sheets;
@@ -385,9 +389,9 @@ TEST(XlsHandMade, RecordsNoWriterHereProducesRead)
         {2, 2, Cell::typeNumber, 123.45, ""},
         {2, 3, Cell::typeNumber, 1.5, ""},
         {2, 4, Cell::typeNumber, 0.015, ""},
-        {2, 5, Cell::typeDate, 45000.25, ""},   // built-in date format 14
-        {2, 6, Cell::typeDate, 1.5, ""},        // [h]:mm, elapsed time
-        {2, 7, Cell::typeNumber, 3, ""},        // "Tag "0: the letters are quoted
+        {2, 5, Cell::typeDate, 45000.25, ""}, // built-in date format 14
+        {2, 6, Cell::typeDate, 1.5, ""},      // [h]:mm, elapsed time
+        {2, 7, Cell::typeNumber, 3, ""},      // "Tag "0: the letters are quoted
         {3, 1, Cell::typeBoolean, 1, ""},
         {3, 2, Cell::typeError, 0, "#DIV/0!"},
         {3, 3, Cell::typeText, 0, "Ergebnis \xFC"},
@@ -433,7 +437,8 @@ TEST(XlsHandMade, RecordsNoWriterHereProducesRead)
         ASSERT_TRUE(mini.NextRow(row));
         for (std::size_t c = 0; c < row.size(); ++c)
             EXPECT_TRUE(row[c].type == expected[c].type && row[c].number == expected[c].number &&
-                        row[c].text == expected[c].text) << c;
+                        row[c].text == expected[c].text)
+                << c;
     }
 
     reader.OpenSheet(1);
@@ -501,7 +506,7 @@ TEST(XlsFaults, DamagedHostileAndForeignFilesRaiseAClearError)
 
     struct {
         char const *file;
-        bool atOpen;        // else when the first sheet is read
+        bool atOpen; // else when the first sheet is read
         char const *says;
     } const cases[] = {
         {"missing.xls", true, "nicht gefunden"},
@@ -512,18 +517,32 @@ TEST(XlsFaults, DamagedHostileAndForeignFilesRaiseAClearError)
         {"other.xls", true, "OLE-Verbunddatei, aber keine Excel-Arbeitsmappe"},
         {"protected.xlsx", true, "Kennwortschutz in Excel entfernen"},
         {"filepass.xls", true, "Kennwortschutz in Excel entfernen"},
-        {"truncated.xls", true, "au\xDF" "erhalb der Datei"},
+        {"truncated.xls", true,
+         "au\xDF"
+         "erhalb der Datei"},
         {"short.xls", true, "abgeschnitten"},
         {"loop.xls", true, "im Kreis"},
-        {"outside.xls", true, "au\xDF" "erhalb der Datei"},
-        {"fatcount.xls", true, "gr\xF6\xDF" "er als die Datei"},
-        {"fatsector.xls", true, "au\xDF" "erhalb der Datei"},
-        {"streamsize.xls", true, "gr\xF6\xDF" "er als 1 GB"},
+        {"outside.xls", true,
+         "au\xDF"
+         "erhalb der Datei"},
+        {"fatcount.xls", true,
+         "gr\xF6\xDF"
+         "er als die Datei"},
+        {"fatsector.xls", true,
+         "au\xDF"
+         "erhalb der Datei"},
+        {"streamsize.xls", true,
+         "gr\xF6\xDF"
+         "er als 1 GB"},
         {"dirloop.xls", true, "doppelten Eintrag"},
         {"nodirectory.xls", true, "Verzeichnis fehlt"},
         {"sstcount.xls", true, "mehr als 16777216"},
-        {"sstshort.xls", true, "\xFC" "ber das Ende"},
-        {"sheetoffset.xls", true, "au\xDF" "erhalb der Arbeitsmappe"},
+        {"sstshort.xls", true,
+         "\xFC"
+         "ber das Ende"},
+        {"sheetoffset.xls", true,
+         "au\xDF"
+         "erhalb der Arbeitsmappe"},
         {"longrecord.xls", false, "l\xE4nger als 8224"},
         {"noeof.xls", false, "ohne EOF"},
         {"column.xls", false, "hinter Spalte IV in Zeile 1"},
@@ -547,7 +566,8 @@ TEST(XlsFaults, DamagedHostileAndForeignFilesRaiseAClearError)
             EXPECT_NE(std::string::npos, message.find(path)) << message;
             // The engine takes "Kennwort" for password protection.
             EXPECT_EQ(std::string(c.says).find("Kennwort") != std::string::npos,
-                      message.find("Kennwort") != std::string::npos) << message;
+                      message.find("Kennwort") != std::string::npos)
+                << message;
         }
         if (c.atOpen)
             EXPECT_FALSE(reader.IsOpen());
@@ -557,8 +577,8 @@ TEST(XlsFaults, DamagedHostileAndForeignFilesRaiseAClearError)
     struct {
         char const *file;
         bool xls;
-    } const kinds[] = {{"good.xls", true}, {"new.xls", false}, {"protected.xlsx", true}, {"biff4.xls", true},
-                       {"text.xls", false}, {"missing.xls", false}};
+    } const kinds[] = {{"good.xls", true},  {"new.xls", false},  {"protected.xlsx", true},
+                       {"biff4.xls", true}, {"text.xls", false}, {"missing.xls", false}};
     for (auto const &k : kinds) {
         SCOPED_TRACE(k.file);
         std::unique_ptr<CQoWorkbookReader> reader = CQoWorkbookReader::ForFile(folder.Path(k.file).c_str());

@@ -112,7 +112,7 @@ std::string Number(int type, double value)
 
 struct PeerSheet {
     std::string name;
-    std::map<std::pair<long, int>, std::pair<int, std::string>> cells;   // (row, col) -> (kind, value)
+    std::map<std::pair<long, int>, std::pair<int, std::string>> cells; // (row, col) -> (kind, value)
 };
 
 std::vector<PeerSheet> ReadPeer(std::string const &path)
@@ -128,8 +128,11 @@ std::vector<PeerSheet> ReadPeer(std::string const &path)
             sheets.push_back(PeerSheet{FromHex(p[1]), {}});
             continue;
         }
-        int kind = p[2] == "b" ? Cell::typeBoolean : p[2] == "n" ? Cell::typeNumber
-                 : p[2] == "d" ? Cell::typeDate : p[2] == "e" ? Cell::typeError : Cell::typeText;
+        int kind = p[2] == "b"   ? Cell::typeBoolean
+                   : p[2] == "n" ? Cell::typeNumber
+                   : p[2] == "d" ? Cell::typeDate
+                   : p[2] == "e" ? Cell::typeError
+                                 : Cell::typeText;
         std::string value = kind == Cell::typeText || kind == Cell::typeError ? FromHex(p[3]) : p[3];
         sheets.back().cells[{std::atol(p[0].c_str()), std::atoi(p[1].c_str())}] = {kind, value};
     }
@@ -183,8 +186,13 @@ TEST(XlsxPeer, EveryCellAndEscapeReadsAsOpenpyxlReadsIt)
     }
 
     // Escaped characters read as written, from shared and inline strings.
-    std::vector<std::string> const expected = {"_x0041_ w\xF6rtlich", "a\x01" "b", "Zeile\r\nZwei",
-                                               "Tab\tEnde", "_x005F_", "\x80_x20AC_"};
+    std::vector<std::string> const expected = {"_x0041_ w\xF6rtlich",
+                                               "a\x01"
+                                               "b",
+                                               "Zeile\r\nZwei",
+                                               "Tab\tEnde",
+                                               "_x005F_",
+                                               "\x80_x20AC_"};
     for (char const *name : {"escapes_shared.xlsx", "escapes_inline.xlsx"}) {
         SCOPED_TRACE(name);
         CQoXlsxReader reader;
@@ -256,17 +264,14 @@ TEST(XlsxHandMade, EveryCellKindAndLayoutReads)
         double number;
         char const *text;
     } const cells[] = {
-        {1, 1, Cell::typeNumber, 1, ""},
-        {1, 2, Cell::typeText, 0, "Formel & Text"},
-        {3, 2, Cell::typeError, 0, "#DIV/0!"},
-        {4, 1, Cell::typeBoolean, 1, ""},
-        {4, 3, Cell::typeDate, 46362.5, ""},
-        {6, 1, Cell::typeText, 0, "Kurs \x80\x80'"},
-        {6, 3, Cell::typeDate, 45000.25, ""},   // built-in date format 14
-        {6, 4, Cell::typeNumber, 3, ""},        // "Jahr "0: the letters are quoted
-        {6, 5, Cell::typeDate, 1.5, ""},        // [h]:mm, elapsed time
-        {6, 6, Cell::typeNumber, 7, ""},        // unknown style: General
-        {6, 7, Cell::typeNumber, 2, ""},        // [Red]0.00: a colour, no date
+        {1, 1, Cell::typeNumber, 1, ""},       {1, 2, Cell::typeText, 0, "Formel & Text"},
+        {3, 2, Cell::typeError, 0, "#DIV/0!"}, {4, 1, Cell::typeBoolean, 1, ""},
+        {4, 3, Cell::typeDate, 46362.5, ""},   {6, 1, Cell::typeText, 0, "Kurs \x80\x80'"},
+        {6, 3, Cell::typeDate, 45000.25, ""}, // built-in date format 14
+        {6, 4, Cell::typeNumber, 3, ""},      // "Jahr "0: the letters are quoted
+        {6, 5, Cell::typeDate, 1.5, ""},      // [h]:mm, elapsed time
+        {6, 6, Cell::typeNumber, 7, ""},      // unknown style: General
+        {6, 7, Cell::typeNumber, 2, ""},      // [Red]0.00: a colour, no date
     };
     reader.OpenSheet(0);
     ASSERT_EQ(7, reader.ColumnCount());
@@ -375,19 +380,29 @@ TEST(XlsxFaults, DamagedAndForeignFilesRaiseAClearErrorOddButSoundOnesRead)
 
     struct {
         char const *file;
-        bool atOpen;        // else when the first sheet is read
+        bool atOpen; // else when the first sheet is read
         char const *says;
     } const cases[] = {
         {"missing.xlsx", true, "nicht gefunden"},
         {"text.xlsx", true, "keine Excel-Arbeitsmappe"},
-        {"truncated.xlsx", true, "besch\xE4" "digt"},
+        {"truncated.xlsx", true,
+         "besch\xE4"
+         "digt"},
         {"noworkbook.xlsx", true, "keine Excel-Arbeitsmappe"},
         {"old.xls", true, "im alten Excel-Format (.xls)"},
         {"protected.xlsx", true, "Kennwortschutz in Excel entfernen"},
-        {"badxml.xlsx", false, "besch\xE4" "digt"},
-        {"deflate.xlsx", false, "besch\xE4" "digt"},
-        {"crc.xlsx", false, "Pr\xFC" "fsumme"},
-        {"huge.xlsx", false, "gr\xF6\xDF" "er als 1 GB"},
+        {"badxml.xlsx", false,
+         "besch\xE4"
+         "digt"},
+        {"deflate.xlsx", false,
+         "besch\xE4"
+         "digt"},
+        {"crc.xlsx", false,
+         "Pr\xFC"
+         "fsumme"},
+        {"huge.xlsx", false,
+         "gr\xF6\xDF"
+         "er als 1 GB"},
         {"bomb.xlsx", false, "ungew\xF6hnlich stark komprimiert"},
     };
     for (auto const &c : cases) {

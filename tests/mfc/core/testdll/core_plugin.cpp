@@ -2,8 +2,9 @@
 // while it is loaded.
 #include <afx.h>
 
-class CPluginThing : public CObject {
-  DECLARE_DYNCREATE(CPluginThing)
+class CPluginThing : public CObject
+{
+    DECLARE_DYNCREATE(CPluginThing)
 };
 
 IMPLEMENT_DYNCREATE(CPluginThing, CObject)

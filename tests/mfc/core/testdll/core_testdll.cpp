@@ -10,8 +10,9 @@ int CTestSquare::Sides() const { return 4; }
 CTestFixedShape::CTestFixedShape(int nSides) : m_nSides(nSides) {}
 int CTestFixedShape::Sides() const { return m_nSides; }
 
-void TestDllThrowFileException(LPCSTR lpszName) {
-  AfxThrowFileException(CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, lpszName);
+void TestDllThrowFileException(LPCSTR lpszName)
+{
+    AfxThrowFileException(CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, lpszName);
 }
 
 CObject* TestDllMakeSquare() { return new CTestSquare; }

@@ -10,28 +10,31 @@
 #define CORE_TESTDLL_API __declspec(dllimport)
 #endif
 
-class CORE_TESTDLL_API CTestShape : public CObject {
-  DECLARE_DYNCREATE(CTestShape)
+class CORE_TESTDLL_API CTestShape : public CObject
+{
+    DECLARE_DYNCREATE(CTestShape)
 public:
-  CTestShape();
-  virtual int Sides() const;
+    CTestShape();
+    virtual int Sides() const;
 };
 
-class CORE_TESTDLL_API CTestSquare : public CTestShape {
-  DECLARE_DYNCREATE(CTestSquare)
+class CORE_TESTDLL_API CTestSquare : public CTestShape
+{
+    DECLARE_DYNCREATE(CTestSquare)
 public:
-  virtual int Sides() const;
+    virtual int Sides() const;
 };
 
 // Has run-time class information but cannot be created dynamically.
-class CORE_TESTDLL_API CTestFixedShape : public CTestShape {
-  DECLARE_DYNAMIC(CTestFixedShape)
+class CORE_TESTDLL_API CTestFixedShape : public CTestShape
+{
+    DECLARE_DYNAMIC(CTestFixedShape)
 public:
-  explicit CTestFixedShape(int nSides);
-  virtual int Sides() const;
+    explicit CTestFixedShape(int nSides);
+    virtual int Sides() const;
 
 private:
-  int m_nSides;
+    int m_nSides;
 };
 
 // Throws new CFileException(fileNotFound, ERROR_FILE_NOT_FOUND, lpszName).
