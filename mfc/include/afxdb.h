@@ -368,6 +368,7 @@ private:
   [[noreturn]] void FailAppend(CDBException* pException);
   void CommitAppended();
   void ReleaseAppend();
+  char* StageValue(size_t nField, size_t nBytes);
 
   CRecordset* m_pNextRecordset; // the connection's list of its recordsets
   BOOL m_bOwnDatabase;          // made by Open from GetDefaultConnect

@@ -1,7 +1,7 @@
 // CRecordset, appending: rows of an appendOnly recordset go into the table
-// through one prepared insert. With optimizeBulkAdd they are queued column by
-// column and sent as parameter arrays inside transactions that this recordset
-// commits itself; a failure rolls back to the last commit and the recordset
+// through one prepared insert. With optimizeBulkAdd they are queued in the
+// layout of a parameter array and sent as such inside transactions that this
+// recordset commits itself; a failure rolls back to the last commit and the recordset
 // then refuses further rows, so that no row is dropped without an error.
 #include "afxdb.h"
 
@@ -45,6 +45,60 @@ CString TableOf(const CString& strSQL) {
     }
   }
   return CString(pFrom, (int)(p - pFrom));
+}
+
+// The bytes of a row whose values have these widths.
+size_t RowBytes(const std::vector<size_t>& widths) {
+  size_t nBytes = 0;
+  for (size_t nWidth : widths) nBytes += nWidth + 1;
+  nBytes = (nBytes + sizeof(SQLLEN) - 1) / sizeof(SQLLEN) * sizeof(SQLLEN);
+  return nBytes + widths.size() * sizeof(SQLLEN);
+}
+
+// Lays the batch out for values of these widths (each at least as wide as
+// before), moving the rows held so far.
+void LayOut(qodb::RecordsetState& st, const std::vector<size_t>& widths) {
+  const size_t nColumns = widths.size();
+  std::vector<size_t> valueOffsets(nColumns), lengthOffsets(nColumns);
+  size_t nOffset = 0;
+  for (size_t i = 0; i < nColumns; ++i) {
+    valueOffsets[i] = nOffset;
+    nOffset += widths[i] + 1;
+  }
+  nOffset = (nOffset + sizeof(SQLLEN) - 1) / sizeof(SQLLEN) * sizeof(SQLLEN);
+  for (size_t i = 0; i < nColumns; ++i) {
+    lengthOffsets[i] = nOffset;
+    nOffset += sizeof(SQLLEN);
+  }
+  const size_t nRowBytes = nOffset;
+  ASSERT(nRowBytes == RowBytes(widths));
+  size_t nCapacity = qodb::kMaxBatchBytes / nRowBytes;
+  if (nCapacity > (size_t)qodb::kBatchRows) nCapacity = (size_t)qodb::kBatchRows;
+  const size_t nHeld = (size_t)st.lQueued + (st.bStaging ? 1 : 0);
+  if (nCapacity < nHeld) nCapacity = nHeld; // one row larger than the bound goes alone
+  if (nCapacity == 0) nCapacity = 1;
+  if (st.rows.size() < nCapacity * nRowBytes) st.rows.resize(nCapacity * nRowBytes);
+
+  // The rows held move to their places in the new layout, the last first:
+  // rows and values only move up, each onto room already left. A value may
+  // land where the row's lengths were: they are read first.
+  if (!st.widths.empty()) {
+    std::vector<SQLLEN> lengths(nColumns);
+    for (size_t r = nHeld; r-- > 0;) {
+      const char* pFrom = st.rows.data() + r * st.nRowBytes;
+      char* pTo = st.rows.data() + r * nRowBytes;
+      for (size_t i = 0; i < nColumns; ++i) memcpy(&lengths[i], pFrom + st.lengthOffsets[i], sizeof(SQLLEN));
+      for (size_t i = nColumns; i-- > 0;)
+        memmove(pTo + valueOffsets[i], pFrom + st.valueOffsets[i], (size_t)lengths[i] + 1);
+      for (size_t i = 0; i < nColumns; ++i) memcpy(pTo + lengthOffsets[i], &lengths[i], sizeof(SQLLEN));
+    }
+  }
+  st.widths = widths;
+  st.valueOffsets.swap(valueOffsets);
+  st.lengthOffsets.swap(lengthOffsets);
+  st.nRowBytes = nRowBytes;
+  st.nRowCapacity = nCapacity;
+  st.bMultiBound = false;
 }
 
 } // namespace
@@ -101,7 +155,9 @@ void CRecordset::OpenForAppend() {
   m_hstmt = m_pDatabase->AllocStatement();
   m_pDatabase->Check(SQLPrepare(m_hstmt, (SQLCHAR*)insert.data(), (SQLINTEGER)insert.size()), m_hstmt, "SQLPrepare");
 
-  st.queue.assign(st.bindings.size(), qodb::QueuedColumn());
+  st.widths.clear();
+  st.lQueued = 0;
+  st.bStaging = false;
   // Arrays only inside a transaction of our own: without one, the rows of a
   // failed array before the failing row may or may not be stored, and nobody
   // could say which. A caller's open transaction is not ours to commit.
@@ -142,28 +198,44 @@ BOOL CRecordset::Update() {
   qodb::RecordsetState& st = StateOf(m_pState);
   RaiseIfFailed();
   m_bAdding = FALSE;
-  for (qodb::QueuedColumn& column : st.queue) column.nStaged = 0;
+  if (st.widths.empty()) LayOut(st, std::vector<size_t>(st.bindings.size(), 16));
+  if ((size_t)st.lQueued >= st.nRowCapacity) SendBatch();
+
+  // A value the exchange does not store is empty, as the row's slots still
+  // hold the row sent before from this place.
+  char* pRow = st.rows.data() + (size_t)st.lQueued * st.nRowBytes;
+  for (size_t i = 0; i < st.widths.size(); ++i) {
+    pRow[st.valueOffsets[i]] = '\0';
+    *(SQLLEN*)(pRow + st.lengthOffsets[i]) = 0;
+  }
+  st.bStaging = true;
   CFieldExchange fx(CFieldExchange::StoreField, this);
   DoFieldExchange(&fx);
+  st.bStaging = false;
 
-  // The arrays hold every value at the width of the column's longest: send
-  // what is queued before this row would make them larger than the bound.
-  const size_t nTerm = 1;
-  size_t nRowWidth = 0;
-  for (const qodb::QueuedColumn& column : st.queue)
-    nRowWidth += (column.nWidest > column.nStaged ? column.nWidest : column.nStaged) + nTerm;
-  if (st.lQueued > 0 && (size_t)(st.lQueued + 1) * nRowWidth > qodb::kMaxBatchBytes) SendBatch();
-
-  for (qodb::QueuedColumn& column : st.queue) {
-    column.lengths.push_back((SQLLEN)column.nStaged);
-    column.nBytes += column.nStaged;
-    if (column.nStaged > column.nWidest) column.nWidest = column.nStaged;
-    column.nStaged = 0;
-  }
   ++st.lQueued;
   ++m_lRowsQueued;
   if (!st.bBulk || st.lQueued >= qodb::kBatchRows) SendBatch();
   return TRUE;
+}
+
+char* CRecordset::StageValue(size_t nField, size_t nBytes) {
+  qodb::RecordsetState& st = StateOf(m_pState);
+  ASSERT(st.bStaging && nField < st.widths.size());
+  if (nBytes > st.widths[nField]) {
+    // Room to grow, so that a slightly longer value does not lay out again.
+    std::vector<size_t> widths = st.widths;
+    widths[nField] = nBytes + nBytes / 2;
+    size_t nRowBytes = RowBytes(widths);
+    // The rows held so far go out first where the wider rows would make the
+    // batch larger than its bound.
+    if (st.lQueued > 0 && (size_t)(st.lQueued + 1) * nRowBytes > qodb::kMaxBatchBytes) SendBatch();
+    LayOut(st, widths);
+  }
+  char* pRow = st.rows.data() + (size_t)st.lQueued * st.nRowBytes;
+  pRow[st.valueOffsets[nField] + nBytes] = '\0';
+  *(SQLLEN*)(pRow + st.lengthOffsets[nField]) = (SQLLEN)nBytes;
+  return pRow + st.valueOffsets[nField];
 }
 
 void CRecordset::PrepareMultiRowInsert(const CString& strInsert, const CString& strMarkers) {
@@ -207,63 +279,11 @@ void CRecordset::PrepareMultiRowInsert(const CString& strInsert, const CString& 
   st.nRowsPerInsert = nRows;
 }
 
-// Lays out the batch for the widths the queued values need, growing only;
-// answers whether the layout changed (the arrays must then be bound anew).
-static bool LayOut(qodb::RecordsetState& st, long nRows) {
-  const size_t nColumns = st.queue.size();
-  bool bChanged = st.widths.size() != nColumns;
-  if (bChanged) st.widths.assign(nColumns, 0);
-  for (size_t i = 0; i < nColumns; ++i) {
-    if (st.queue[i].nWidest > st.widths[i]) {
-      // Room to grow, so that a slightly longer value does not lay out again.
-      size_t nWidth = st.queue[i].nWidest + st.queue[i].nWidest / 2;
-      st.widths[i] = nWidth < 16 ? 16 : nWidth;
-      bChanged = true;
-    }
-  }
-  if (bChanged) {
-    st.valueOffsets.resize(nColumns);
-    st.lengthOffsets.resize(nColumns);
-    size_t nOffset = 0;
-    for (size_t i = 0; i < nColumns; ++i) {
-      st.valueOffsets[i] = nOffset;
-      nOffset += st.widths[i] + 1;
-    }
-    nOffset = (nOffset + sizeof(SQLLEN) - 1) / sizeof(SQLLEN) * sizeof(SQLLEN);
-    for (size_t i = 0; i < nColumns; ++i) {
-      st.lengthOffsets[i] = nOffset;
-      nOffset += sizeof(SQLLEN);
-    }
-    st.nRowBytes = nOffset;
-  }
-  size_t nBytes = st.nRowBytes * (size_t)nRows;
-  if (st.rows.size() < nBytes) {
-    st.rows.resize(nBytes);
-    bChanged = true; // the arrays moved
-  }
-  return bChanged;
-}
-
 void CRecordset::SendBatch() {
   qodb::RecordsetState& st = StateOf(m_pState);
   if (st.lQueued == 0) return;
   const size_t nRows = (size_t)st.lQueued;
-  const size_t nColumns = st.queue.size();
-  if (LayOut(st, st.lQueued)) st.bMultiBound = false;
-
-  // Row-wise, as the driver reads a parameter array bound by rows.
-  for (size_t i = 0; i < nColumns; ++i) {
-    qodb::QueuedColumn& column = st.queue[i];
-    const char* pData = column.data.data();
-    char* pRow = st.rows.data();
-    for (size_t r = 0; r < nRows; ++r, pRow += st.nRowBytes) {
-      size_t nLength = (size_t)column.lengths[r];
-      qodb::CopyBytes(pRow + st.valueOffsets[i], pData, nLength);
-      pRow[st.valueOffsets[i] + nLength] = '\0';
-      *(SQLLEN*)(pRow + st.lengthOffsets[i]) = (SQLLEN)nLength;
-      pData += nLength;
-    }
-  }
+  const size_t nColumns = st.widths.size();
 
   // Binds every marker of `hstmt` (nRowsPerSet rows of markers) to the rows
   // starting at nFirstRow; one parameter set spans nRowsPerSet rows.
@@ -325,13 +345,8 @@ void CRecordset::SendBatch() {
   }
   if (rc == SQL_SUCCESS && nMultiRows < nRows) rc = execute(m_hstmt, nRows - nMultiRows, bind(m_hstmt, 1, nMultiRows));
 
-  for (qodb::QueuedColumn& column : st.queue) {
-    // A row being stored waits at the front for the next batch.
-    if (column.nStaged > 0) memmove(column.data.data(), column.data.data() + column.nBytes, column.nStaged);
-    column.nBytes = 0;
-    column.lengths.clear();
-    column.nWidest = 0;
-  }
+  // A row being stored waits at the front for the next batch.
+  if (st.bStaging) memmove(st.rows.data(), st.rows.data() + nRows * st.nRowBytes, st.nRowBytes);
   st.lQueued = 0;
   if (pException != NULL) FailAppend(pException);
   if (st.bOwnTransaction) {

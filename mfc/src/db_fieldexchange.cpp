@@ -77,23 +77,14 @@ void CRecordset::ExchangeText(CFieldExchange* pFX, LPCTSTR szName, CString& valu
       value.SetString("", 0);
       break;
     case CFieldExchange::StoreField: {
-      // Staged behind the queued values of its column; Update queues the row.
-      ASSERT(nField < st.bindings.size() && nField < st.queue.size());
-      qodb::QueuedColumn& column = st.queue[nField];
+      // Straight into the batch, in the form the driver gets.
       const size_t nLength = (size_t)value.GetLength();
-      const bool bUtf8 = m_pDatabase->GetTextForm() == CDatabase::textUtf8;
-      // At most three bytes of UTF-8 for a byte of Windows-1252.
-      const size_t nRoom = column.nBytes + (bUtf8 ? 3 * nLength : nLength);
-      if (column.data.size() < nRoom)
-        column.data.resize(nRoom > 2 * column.data.size() ? nRoom : 2 * column.data.size());
-      char* pOut = column.data.data() + column.nBytes;
-      if (bUtf8) {
+      if (m_pDatabase->GetTextForm() == CDatabase::textUtf8) {
         // The store keeps UTF-8 and takes narrow text as it comes: converted
         // here, the driver has nothing left to convert.
-        column.nStaged = qodb::Utf8Into(pOut, value, nLength);
+        qodb::Utf8Into(StageValue(nField, qodb::Utf8Length(value, nLength)), value, nLength);
       } else {
-        qodb::CopyBytes(pOut, value, nLength);
-        column.nStaged = nLength;
+        qodb::CopyBytes(StageValue(nField, nLength), value, nLength);
       }
       break;
     }

@@ -36,6 +36,8 @@ std::string ToDriver(int nTextForm, LPCSTR lpsz, int nLength = -1);
 // byte), through a table, and answers the bytes written: this runs for every
 // value of every appended row.
 size_t Utf8Into(char* out, const char* p, size_t nLength);
+// The bytes Utf8Into writes for the text.
+size_t Utf8Length(const char* p, size_t nLength);
 
 // Copies a value. Under Wine the C runtime's memcpy costs several times an
 // inline copy of the few bytes a field holds, and an append copies every
@@ -111,17 +113,6 @@ struct CRecordset::Binding {
 
 namespace qodb {
 
-// Rows queued for one parameter array, column by column: the values as the
-// driver gets them, one after the other, and after them the value of the
-// row being stored until it joins the queue.
-struct QueuedColumn {
-  std::vector<char> data;      // only grows: no allocation for each row
-  size_t nBytes = 0;           // of the queued values
-  size_t nStaged = 0;          // of the row being stored, after nBytes
-  std::vector<SQLLEN> lengths; // bytes of each queued value, without terminator
-  size_t nWidest = 0;          // bytes of the longest queued value
-};
-
 struct RecordsetState {
   std::vector<ColumnInfo> columns;
   std::vector<CRecordset::Binding> bindings;
@@ -143,16 +134,20 @@ struct RecordsetState {
   CString strFailureState;
   CString strFailureSqlState;
   long lRowsInTransaction = 0; // sent since the last commit
-  std::vector<QueuedColumn> queue;
-  long lQueued = 0; // rows in the queue
-  // The rows of a batch as the driver reads them: row-wise, each row holding
-  // every value at its column's width (NUL-terminated) and their lengths.
-  // The layout only grows, so the arrays stay bound from batch to batch.
+  long lQueued = 0;       // complete rows in the batch
+  bool bStaging = false;  // the row after them is being stored
+  // The batch as the driver reads it: row-wise, each row holding every value
+  // at its column's width (NUL-terminated) and the values' lengths. A value
+  // goes straight to its place; a longer one than its column has room for
+  // widens the column and moves the rows held so far, which happens a few
+  // times at the start of a run. The arrays stay bound from batch to batch
+  // while the layout stays.
   std::vector<size_t> widths;        // bytes a value of each column may have
   std::vector<size_t> valueOffsets;  // of each value within a row
   std::vector<size_t> lengthOffsets; // of each length within a row
   size_t nRowBytes = 0;
-  std::vector<char> rows; // the batch
+  size_t nRowCapacity = 0; // rows the batch holds in this layout
+  std::vector<char> rows;
   // An insert of several rows at once, where the driver can take one: it
   // parses once for many rows.
   HSTMT hMulti = SQL_NULL_HSTMT;

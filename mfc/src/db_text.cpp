@@ -80,6 +80,16 @@ size_t Utf8Into(char* out, const char* p, size_t nLength) {
   return (size_t)(q - out);
 }
 
+size_t Utf8Length(const char* p, size_t nLength) {
+  const Utf8Table& table = Table();
+  size_t nBytes = nLength;
+  for (size_t i = 0; i < nLength; ++i) {
+    unsigned char c = (unsigned char)p[i];
+    if (c >= 0x80) nBytes += (size_t)table.lengths[c] - 1;
+  }
+  return nBytes;
+}
+
 void AppendUtf8(std::string& out, const char* p, size_t nLength) {
   const size_t nStart = out.size();
   out.resize(nStart + nLength * 3);

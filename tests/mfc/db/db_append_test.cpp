@@ -9,15 +9,18 @@ class DbAppendTest : public DbTest
 };
 
 // Values far longer than the exchange declared (the queue is sent in smaller
-// batches), and rows of many columns (more markers in one insert than a
-// driver takes): every value arrives whole, in every row.
+// batches), values longer than any before now and then (the rows queued so
+// far are laid out anew), and rows of many columns (more markers in one
+// insert than a driver takes): every value arrives whole, in every row.
 TEST_P(DbAppendTest, LongValuesAndWideRowsArriveWhole)
 {
     struct Case {
         const char* name;
-        int columns, rows, length;
+        int columns, rows, length; // -1: growing with the row; -2: one long value after short ones
     } cases[] = {
         {"long values", 1, 20, 1 << 20}, // more than one batch's bytes
+        {"growing values", 4, 7000, -1},
+        {"a long value in the middle of a row", 2, 40, -2}, // the rows before it go out first
         {"wide rows", 200, 2600, 3},
     };
     for (const Case& c : cases) {
@@ -31,7 +34,10 @@ TEST_P(DbAppendTest, LongValuesAndWideRowsArriveWhole)
         MakeTable("mfcdb_whole", strColumns);
         // Each value tells its row and column apart from every other.
         auto value = [&](int nRow, int nColumn) {
-            return CString((char)('A' + (nRow + nColumn) % 26), c.length) + CString((char)('a' + nColumn % 26), 1);
+            int nLength = c.length >= 0    ? c.length
+                          : c.length == -1 ? (nRow * (nColumn + 3)) % 17 + nRow / (400 * (nColumn + 1))
+                                           : (nRow == 30 && nColumn == 1 ? 9 << 20 : 5);
+            return CString((char)('A' + (nRow + nColumn) % 26), nLength) + CString((char)('a' + nColumn % 26), 1);
         };
         {
             CTextSet rs(&m_db);
