@@ -9,7 +9,7 @@
 //   bench_xls [file.xls] [rows]      default rows 100000
 // Build without sanitizers for figures (-DQO_SANITIZE=OFF), or run
 // bench/run-native-and-wine.sh.
-#include "BenchMeasure.h"
+#include "BenchWorkbook.h"
 #include "CQoException.h"
 #include "CQoXlsReader.h"
 
@@ -22,11 +22,6 @@
 
 namespace {
 using qobench::Stopwatch;
-
-#ifdef _WIN32
-char const defaultPath[] = "Z:\\tmp\\qo_bench_xls.xls";
-#else
-char const defaultPath[] = "/tmp/qo_bench_xls.xls";
 
 char const writer[] = R"(import sys, datetime, xlwt
 # A sheet of Excel 97-2003 holds 65,536 rows: 50,000 rows a sheet, each with its header.
@@ -67,36 +62,13 @@ s = time.perf_counter() - t
 print('xlrd: %d rows in %.2f s, %.0f rows/s' % (rows, s, rows / s))
 )";
 
-int RunPython(char const *script, std::string const &args)
-{
-    std::string path = std::filesystem::temp_directory_path() / "qo_bench_xls.py";
-    std::ofstream(path) << script;
-    std::fflush(stdout);
-    return std::system(("/usr/bin/python3 " + path + " " + args).c_str());
-}
-#endif
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::string path = argc > 1 ? argv[1] : defaultPath;
-    long const rows = qobench::CountArgument(argc, argv, 2, 100000, 10000000);
-    if (!std::filesystem::exists(path)) {
-#ifdef _WIN32
-        (void)rows;
-        std::printf("%s is missing: run the native bench_xls first, or pass a workbook\n", path.c_str());
+    std::string path;
+    if (!qobench::PrepareWorkbook(argc, argv, "bench_xls", "xls", writer, "xlwt", path))
         return 1;
-#else
-        Stopwatch watch;
-        if (RunPython(writer, path + " " + std::to_string(rows)) != 0) {
-            std::printf("python3-xlwt could not write %s\n", path.c_str());
-            return 1;
-        }
-        std::printf("wrote %s (%ld rows x 10 columns) with xlwt in %.2f s\n", path.c_str(), rows, watch.Wall());
-#endif
-    }
-    std::printf("workbook: %s, %.1f MB\n", path.c_str(), double(std::filesystem::file_size(path)) / 1e6);
     std::fflush(stdout);
 #ifndef _WIN32
     std::system("uptime");
@@ -107,23 +79,14 @@ int main(int argc, char **argv)
             Stopwatch watch;
             CQoXlsReader xls;
             xls.Open(path.c_str());
-            long count = 0;
-            double sum = 0;
-            std::size_t textBytes = 0;
-            std::vector<CQoXlsReader::Cell> row;
+            qobench::RowTally read;
             for (int sheet = 0; sheet < xls.SheetCount(); ++sheet) {
                 xls.OpenSheet(sheet);
-                while (xls.NextRow(row)) {
-                    ++count;
-                    for (CQoXlsReader::Cell const &cell : row) {
-                        sum += cell.number;
-                        textBytes += std::size_t(cell.text.GetLength());
-                    }
-                }
+                qobench::ReadRows(xls, read);
             }
             double seconds = watch.Wall();
-            std::printf("CQoXlsReader: %ld rows in %.3f s (CPU %.3f s), %.0f rows/s (check %.0f/%zu)\n", count, seconds,
-                        watch.Cpu(), double(count) / seconds, sum, textBytes);
+            std::printf("CQoXlsReader: %ld rows in %.3f s (CPU %.3f s), %.0f rows/s (check %.0f/%zu)\n", read.rows,
+                        seconds, watch.Cpu(), double(read.rows) / seconds, read.sum, read.textBytes);
         }
     } catch (CQoException const &e) {
         std::printf("error: %s\n", e.Message());
@@ -132,7 +95,7 @@ int main(int argc, char **argv)
     qobench::PrintPeakMemory("reading");
 #ifndef _WIN32
     for (int round = 0; round < 2; ++round)
-        if (RunPython(reader, path) != 0)
+        if (qobench::RunPython("bench_xls", reader, path) != 0)
             std::printf("python3-xlrd did not run\n");
     std::fflush(stdout);
     std::system("uptime");

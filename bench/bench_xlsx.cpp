@@ -12,7 +12,7 @@
 #include "CQoException.h"
 #include "CQoXlsxReader.h"
 #include "CQoXlsxWriter.h"
-#include "BenchMeasure.h"
+#include "BenchWorkbook.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +23,6 @@
 
 namespace {
 using qobench::Stopwatch;
-
-#ifdef _WIN32
-char const defaultPath[] = "Z:\\tmp\\qo_bench_xlsx.xlsx";
-#else
-char const defaultPath[] = "/tmp/qo_bench_xlsx.xlsx";
 
 char const writer[] = R"(import sys, datetime, xlsxwriter
 wb = xlsxwriter.Workbook(sys.argv[1], {'constant_memory': True})
@@ -71,36 +66,13 @@ wb.save(sys.argv[2])
 print('openpyxl (write-only): %d rows in %.2f s = %.0f rows/s' % (len(rows), time.perf_counter() - t, len(rows) / (time.perf_counter() - t)))
 )";
 
-int RunPython(char const *script, std::string const &args)
-{
-    std::string path = std::filesystem::temp_directory_path() / "qo_bench_xlsx.py";
-    std::ofstream(path) << script;
-    std::fflush(stdout);
-    return std::system(("/usr/bin/python3 " + path + " " + args).c_str());
-}
-#endif
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::string path = argc > 1 ? argv[1] : defaultPath;
-    long const rows = qobench::CountArgument(argc, argv, 2, 100000, 10000000);
-    if (!std::filesystem::exists(path)) {
-#ifdef _WIN32
-        (void)rows;
-        std::printf("%s is missing: run the native bench_xlsx first, or pass a workbook\n", path.c_str());
+    std::string path;
+    if (!qobench::PrepareWorkbook(argc, argv, "bench_xlsx", "xlsx", writer, "xlsxwriter", path))
         return 1;
-#else
-        Stopwatch watch;
-        if (RunPython(writer, path + " " + std::to_string(rows)) != 0) {
-            std::printf("python3-xlsxwriter could not write %s\n", path.c_str());
-            return 1;
-        }
-        std::printf("wrote %s (%ld rows x 10 columns) with xlsxwriter in %.2f s\n", path.c_str(), rows, watch.Wall());
-#endif
-    }
-    std::printf("workbook: %s, %.1f MB\n", path.c_str(), double(std::filesystem::file_size(path)) / 1e6);
 
     try {
         for (int round = 0; round < 3; ++round) {
@@ -109,21 +81,12 @@ int main(int argc, char **argv)
             xlsx.Open(path.c_str());
             xlsx.OpenSheet(0);
             double opened = watch.Wall();
-            std::vector<CQoXlsxReader::Cell> row;
-            long count = 0;
-            double sum = 0;
-            std::size_t textBytes = 0;
-            while (xlsx.NextRow(row)) {
-                ++count;
-                for (CQoXlsxReader::Cell const &cell : row) {
-                    sum += cell.number;
-                    textBytes += std::size_t(cell.text.GetLength());
-                }
-            }
+            qobench::RowTally read;
+            qobench::ReadRows(xlsx, read);
             double seconds = watch.Wall();
             std::printf("CQoXlsxReader: %ld rows x %d columns in %.2f s (CPU %.2f s; open and range pass %.2f s;"
                         " check %.0f/%zu)\n",
-                        count, xlsx.ColumnCount(), seconds, watch.Cpu(), opened, sum, textBytes);
+                        read.rows, xlsx.ColumnCount(), seconds, watch.Cpu(), opened, read.sum, read.textBytes);
         }
     } catch (CQoException const &e) {
         std::printf("error: %s\n", e.Message());
@@ -180,11 +143,11 @@ int main(int argc, char **argv)
     for (int round = 0; round < 2; ++round) {
         Stopwatch watch;
         double childCpu = qobench::ChildCpuSeconds();
-        if (RunPython(reader, path) != 0)
+        if (qobench::RunPython("bench_xlsx", reader, path) != 0)
             std::printf("python3-openpyxl did not run\n");
         std::printf("  (process %.2f s, CPU %.2f s)\n", watch.Wall(), qobench::ChildCpuSeconds() - childCpu);
     }
-    if (RunPython(writeOnly, path + " " + written + ".peer.xlsx") != 0)
+    if (qobench::RunPython("bench_xlsx", writeOnly, path + " " + written + ".peer.xlsx") != 0)
         std::printf("python3-openpyxl did not write\n");
     std::filesystem::remove(written + ".peer.xlsx");
 #endif

@@ -1,12 +1,14 @@
 // Shared pieces of the fuzz targets: a file of the fuzzer's bytes, settings
-// as a configuration text, the repair hooks answered by the input, and the
-// check that every row read in sequence reads the same through AbsoluteRow.
+// as a configuration text, the repair hooks answered by the input, the
+// check that every row read in sequence reads the same through AbsoluteRow,
+// and the same for the sheets of a workbook reader after a rewind.
 #pragma once
 
 #include "CQoConfigFile.h"
 #include "CQoException.h"
 #include "CQoInputFilter.h"
 #include "CQoInterActive.h"
+#include "CQoWorkbookReader.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -135,6 +137,95 @@ inline void ReadFile(CQoInputFilter &f, std::string const &path, unsigned pick)
         ReadAndRevisit(f, pick);
     } catch (CQoException const &) {
     }
+}
+
+using Cell = CQoWorkbookReader::Cell;
+
+inline std::string Key(std::vector<Cell> const &row)
+{
+    std::string key;
+    for (Cell const &c : row)
+        key += std::to_string(c.type) + ":" + std::to_string(c.number) + ":" + std::string(c.text.Str()) + "|";
+    return key;
+}
+
+// One sheet: the counts agree with each other and with the format's bounds
+// (`maxColumns`, `maxRows`), every row is ColumnCount cells, and the first
+// rows read the same after a rewind. A tiny sheet may span the whole grid of
+// its format: a slice of it is read.
+inline void ReadSheet(CQoWorkbookReader &reader, int sheet, int maxColumns, long maxRows)
+{
+    try {
+        reader.OpenSheet(sheet);
+    } catch (CQoException const &) {
+        return;
+    }
+    long const rows = reader.RowCount();
+    int const columns = reader.ColumnCount();
+    if (rows < 0 || columns < 0 || columns > maxColumns || rows > maxRows || (rows == 0) != (columns == 0))
+        std::abort();
+    std::vector<Cell> row;
+    std::vector<std::string> first;
+    long read = 0;
+    try {
+        while (read < 300 && reader.NextRow(row)) {
+            if (int(row.size()) != columns)
+                std::abort();
+            first.push_back(Key(row));
+            ++read;
+        }
+    } catch (CQoException const &) {
+        return;
+    }
+    if (read < 300 && read != rows)
+        std::abort();
+    reader.RewindSheet();
+    for (std::string const &expected : first)
+        if (!reader.NextRow(row) || Key(row) != expected)
+            std::abort();
+}
+
+// The file a workbook target reads. The first byte picks how the rest is
+// used: even, the rest is the file, so that the container itself is fuzzed;
+// odd, `wrap` puts the rest into a valid container, which a mutated one
+// would seldom let the fuzzer pass to reach what it holds.
+template <class Wrap> std::string WorkbookFile(char const *name, std::uint8_t const *data, std::size_t size, Wrap wrap)
+{
+    if (!(data[0] & 1))
+        return WriteFile(name, data + 1, size - 1);
+    std::string const file = wrap(std::string(reinterpret_cast<char const *>(data + 1), size - 1));
+    return WriteFile(name, reinterpret_cast<std::uint8_t const *>(file.data()), file.size());
+}
+
+// Opens the file with the reader and reads every sheet; a CQoException is a
+// valid answer to a bad file, and a failed Open leaves the reader closed.
+inline void ReadWorkbook(CQoWorkbookReader &reader, std::string const &path, int maxColumns, long maxRows)
+{
+    try {
+        reader.Open(path.c_str());
+    } catch (CQoException const &) {
+        if (reader.IsOpen())
+            std::abort();
+        return;
+    }
+    for (int sheet = 0; sheet < reader.SheetCount(); ++sheet) {
+        if (reader.FindSheet((reader.SheetName(sheet) + "$").GetString()) < 0)
+            std::abort();
+        ReadSheet(reader, sheet, maxColumns, maxRows);
+    }
+}
+
+// The whole of a workbook target: the file as WorkbookFile makes it, read by
+// a fresh Reader whose format holds at most `maxColumns` x `maxRows`.
+template <class Reader, class Wrap>
+int WorkbookTarget(char const *name, std::uint8_t const *data, std::size_t size, Wrap wrap, int maxColumns,
+                   long maxRows)
+{
+    if (size < 1)
+        return 0;
+    Reader reader;
+    ReadWorkbook(reader, WorkbookFile(name, data, size, wrap), maxColumns, maxRows);
+    return 0;
 }
 
 } // namespace fuzz

@@ -18,8 +18,6 @@
 
 namespace {
 
-using Cell = CQoXlsReader::Cell;
-
 void Put32(std::string &out, std::size_t at, std::uint32_t v)
 {
     for (int b = 0; b < 4; ++b)
@@ -77,72 +75,10 @@ std::string Container(std::string stream)
     return file + fat + dir + stream;
 }
 
-std::string Key(std::vector<Cell> const &row)
-{
-    std::string key;
-    for (Cell const &c : row)
-        key += std::to_string(c.type) + ":" + std::to_string(c.number) + ":" + std::string(c.text.Str()) + "|";
-    return key;
-}
-
-void ReadSheet(CQoXlsReader &reader, int sheet)
-{
-    try {
-        reader.OpenSheet(sheet);
-    } catch (CQoException const &) {
-        return;
-    }
-    long const rows = reader.RowCount();
-    int const columns = reader.ColumnCount();
-    if (rows < 0 || columns < 0 || columns > 256 || rows > 65536 || (rows == 0) != (columns == 0))
-        std::abort();
-    std::vector<Cell> row;
-    std::vector<std::string> first;
-    long read = 0;
-    try {
-        // A tiny sheet may span 65536 rows of 256 cells: read a slice.
-        while (read < 300 && reader.NextRow(row)) {
-            if (int(row.size()) != columns)
-                std::abort();
-            first.push_back(Key(row));
-            ++read;
-        }
-    } catch (CQoException const &) {
-        return;
-    }
-    if (read < 300 && read != rows)
-        std::abort();
-    reader.RewindSheet();
-    for (std::string const &expected : first)
-        if (!reader.NextRow(row) || Key(row) != expected)
-            std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
-    std::string path;
-    if (data[0] & 1) {
-        std::string file = Container(std::string(reinterpret_cast<char const *>(data + 1), size - 1));
-        path = fuzz::WriteFile("fuzz_xls", reinterpret_cast<std::uint8_t const *>(file.data()), file.size());
-    } else {
-        path = fuzz::WriteFile("fuzz_xls", data + 1, size - 1);
-    }
-    CQoXlsReader reader;
-    try {
-        reader.Open(path.c_str());
-    } catch (CQoException const &) {
-        if (reader.IsOpen())
-            std::abort();
-        return 0;
-    }
-    for (int sheet = 0; sheet < reader.SheetCount(); ++sheet) {
-        if (reader.FindSheet((reader.SheetName(sheet) + "$").GetString()) < 0)
-            std::abort();
-        ReadSheet(reader, sheet);
-    }
-    return 0;
+    // Columns A..IV, 65,536 rows.
+    return fuzz::WorkbookTarget<CQoXlsReader>("fuzz_xls", data, size, Container, 256, 65536);
 }

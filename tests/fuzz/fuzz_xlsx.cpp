@@ -22,8 +22,6 @@
 
 namespace {
 
-using Cell = CQoXlsxReader::Cell;
-
 char const *const partNames[] = {
     "[Content_Types].xml", "xl/workbook.xml",          "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
     "xl/styles.xml",       "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
@@ -69,77 +67,23 @@ std::string StoredZip(std::vector<std::string> const &parts)
     return file;
 }
 
-std::string Key(std::vector<Cell> const &row)
+// The parts' XML, separated by 0xFF bytes, as a stored zip.
+std::string PartsZip(std::string const &rest)
 {
-    std::string key;
-    for (Cell const &c : row)
-        key += std::to_string(c.type) + ":" + std::to_string(c.number) + ":" + std::string(c.text.Str()) + "|";
-    return key;
-}
-
-void ReadSheet(CQoXlsxReader &reader, int sheet)
-{
-    try {
-        reader.OpenSheet(sheet);
-    } catch (CQoException const &) {
-        return;
+    std::vector<std::string> parts(1);
+    for (char c : rest) {
+        if (static_cast<unsigned char>(c) == 0xFF)
+            parts.emplace_back();
+        else
+            parts.back() += c;
     }
-    long const rows = reader.RowCount();
-    int const columns = reader.ColumnCount();
-    if (rows < 0 || columns < 0 || (rows == 0) != (columns == 0))
-        std::abort();
-    std::vector<Cell> row;
-    std::vector<std::string> first;
-    long read = 0;
-    try {
-        // A tiny sheet may span a million rows of 16384 cells: read a slice.
-        while (read < 300 && reader.NextRow(row)) {
-            if (int(row.size()) != columns)
-                std::abort();
-            first.push_back(Key(row));
-            ++read;
-        }
-    } catch (CQoException const &) {
-        return;
-    }
-    if (read < 300 && read != rows)
-        std::abort();
-    reader.RewindSheet();
-    for (std::string const &expected : first)
-        if (!reader.NextRow(row) || Key(row) != expected)
-            std::abort();
+    return StoredZip(parts);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
-    std::string path;
-    if (data[0] & 1) {
-        std::vector<std::string> parts(1);
-        for (std::size_t i = 1; i < size; ++i) {
-            if (data[i] == 0xFF)
-                parts.emplace_back();
-            else
-                parts.back() += char(data[i]);
-        }
-        std::string zip = StoredZip(parts);
-        path = fuzz::WriteFile("fuzz_xlsx", reinterpret_cast<std::uint8_t const *>(zip.data()), zip.size());
-    } else {
-        path = fuzz::WriteFile("fuzz_xlsx", data + 1, size - 1);
-    }
-    CQoXlsxReader reader;
-    try {
-        reader.Open(path.c_str());
-    } catch (CQoException const &) {
-        return 0;
-    }
-    for (int sheet = 0; sheet < reader.SheetCount(); ++sheet) {
-        if (reader.FindSheet((reader.SheetName(sheet) + "$").GetString()) < 0)
-            std::abort();
-        ReadSheet(reader, sheet);
-    }
-    return 0;
+    // Columns A..XFD, 1,048,576 rows.
+    return fuzz::WorkbookTarget<CQoXlsxReader>("fuzz_xlsx", data, size, PartsZip, 16384, 1048576);
 }

@@ -31,6 +31,16 @@ std::string ErrorOf(std::function<void()> const &action)
     return std::string();
 }
 
+// The message with which a fresh Filter refuses the settings of section
+// [s]; `check` then looks at what the filter kept.
+template <class Filter, class Check> std::string RefusalOf(CQoConfigFile &cfg, Check check)
+{
+    Filter f;
+    std::string message = ErrorOf([&] { f.ReadConfig(cfg, "s"); });
+    check(f);
+    return message;
+}
+
 } // namespace
 
 TEST(HostileSettings, OutOfBoundNumbersRaiseAHugeRecordOnATinyFileReads)
@@ -60,31 +70,19 @@ TEST(HostileSettings, OutOfBoundNumbersRaiseAHugeRecordOnATinyFileReads)
     };
     std::function<std::string(CQoConfigFile &)> const readers[] = {
         [](CQoConfigFile &cfg) {
-            CQoInputFilterTextFix f;
-            std::string message = ErrorOf([&] { f.ReadConfig(cfg, "s"); });
-            EXPECT_LE(f.RecordLen(), qolimits::maxRecordLength);
-            return message;
+            return RefusalOf<CQoInputFilterTextFix>(
+                cfg, [](auto &f) { EXPECT_LE(f.RecordLen(), qolimits::maxRecordLength); });
         },
         [](CQoConfigFile &cfg) {
-            CQoInputFilterTextVF f;
-            std::string message = ErrorOf([&] { f.ReadConfig(cfg, "s"); });
-            EXPECT_EQ(0, f.NumCols()) << "a refused layout is not taken over";
-            return message;
+            return RefusalOf<CQoInputFilterTextVF>(
+                cfg, [](auto &f) { EXPECT_EQ(0, f.NumCols()) << "a refused layout is not taken over"; });
         },
         [](CQoConfigFile &cfg) {
-            CQoOutputFilterTextFix f;
-            std::string message = ErrorOf([&] { f.ReadConfig(cfg, "s"); });
-            EXPECT_LE(f.RecordLength(), qolimits::maxRecordLength);
-            return message;
+            return RefusalOf<CQoOutputFilterTextFix>(
+                cfg, [](auto &f) { EXPECT_LE(f.RecordLength(), qolimits::maxRecordLength); });
         },
-        [](CQoConfigFile &cfg) {
-            CQoOutputFilterTextVar f;
-            return ErrorOf([&] { f.ReadConfig(cfg, "s"); });
-        },
-        [](CQoConfigFile &cfg) {
-            CQoOutputFilterDbase f;
-            return ErrorOf([&] { f.ReadConfig(cfg, "s"); });
-        },
+        [](CQoConfigFile &cfg) { return RefusalOf<CQoOutputFilterTextVar>(cfg, [](auto &) {}); },
+        [](CQoConfigFile &cfg) { return RefusalOf<CQoOutputFilterDbase>(cfg, [](auto &) {}); },
     };
     for (Case const &c : cases) {
         SCOPED_TRACE(c.what);

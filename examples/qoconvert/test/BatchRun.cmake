@@ -3,31 +3,18 @@
 # and every byte of the converted file.
 #
 #   cmake -DEMULATOR=... -DPROGRAM=... -DSOURCE_DIR=... -DWORK_DIR=... -P BatchRun.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/RunSupport.cmake)
 set(project ${WORK_DIR}/batch-project)
-file(REMOVE_RECURSE ${project})
-file(MAKE_DIRECTORY ${project})
 
 # The sample data in Windows-1252, the project converting it to DOS code page 850.
-execute_process(COMMAND iconv -f UTF-8 -t CP1252 ${SOURCE_DIR}/sample/kunden.txt.utf8
-                OUTPUT_FILE ${project}/kunden.txt RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "iconv failed")
-endif()
-file(WRITE ${project}/qoconvert.ini
-     "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatei=kunden-dos.txt\nZeichensatz=1\n")
+qo_sample_project(${project})
+set(to_dos "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatei=kunden-dos.txt\nZeichensatz=1\n")
+qo_convert("qoconvert /batch" ${project} "${to_dos}")
 
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "qoconvert /batch ended with ${rc}")
-endif()
-
-# Compared as files: CMake's strings would lose the carriage returns. The
-# expected file is the sample in code page 850 with CR LF line ends.
+# The expected file is the sample in code page 850 with CR LF line ends.
 execute_process(COMMAND sh -c "sed 's/$/\r/' '${SOURCE_DIR}/sample/kunden.txt.utf8' | iconv -f UTF-8 -t CP850"
                 OUTPUT_FILE ${project}/expected.txt RESULT_VARIABLE rc)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/kunden-dos.txt ${project}/expected.txt
-                RESULT_VARIABLE differs)
+qo_compare_files(${project}/kunden-dos.txt ${project}/expected.txt differs)
 if(NOT rc EQUAL 0 OR NOT differs EQUAL 0)
   message(FATAL_ERROR "kunden-dos.txt differs from the sample in code page 850 with CR LF")
 endif()
@@ -50,12 +37,9 @@ foreach(case "kunden-utf8.txt|3|kunden-dos.txt|1|expected.txt"
   list(GET parts 3 outset)
   list(GET parts 4 expected)
   file(REMOVE ${project}/${out})
-  file(WRITE ${project}/qoconvert.ini
-       "[Eingabe]\nDatei=${in}\nZeichensatz=${inset}\n[Ausgabe]\nDatei=${out}\nZeichensatz=${outset}\n")
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/${out} ${project}/${expected}
-                  RESULT_VARIABLE differs)
+  qo_run_batch(${project} "[Eingabe]\nDatei=${in}\nZeichensatz=${inset}\n[Ausgabe]\nDatei=${out}\nZeichensatz=${outset}\n"
+               rc log err)
+  qo_compare_files(${project}/${out} ${project}/${expected} differs)
   if(NOT rc EQUAL 0 OR NOT differs EQUAL 0)
     message(FATAL_ERROR "${case}: exit ${rc}, ${out} differs from ${expected}")
   endif()
@@ -64,23 +48,14 @@ endforeach()
 # with the count and the first record (the line copy counts the title line).
 execute_process(COMMAND sh -c "cat '${SOURCE_DIR}/sample/kunden.txt.utf8'; printf '4;\\305\\201ukasz;ul. \\305\\232liczna 2;Krak\\303\\263w\\n'"
                 OUTPUT_FILE ${project}/kunden-pl.txt)
-file(WRITE ${project}/qoconvert.ini "[Eingabe]\nDatei=kunden-pl.txt\nZeichensatz=3\n[Ausgabe]\nDatei=kunden-pl-ansi.txt\nZeichensatz=0\n")
-file(REMOVE ${project}/qoconvert.log)
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
-file(READ ${project}/qoconvert.log log)
+qo_run_batch(${project} "[Eingabe]\nDatei=kunden-pl.txt\nZeichensatz=3\n[Ausgabe]\nDatei=kunden-pl-ansi.txt\nZeichensatz=0\n"
+             rc log err)
 file(READ ${project}/kunden-pl-ansi.txt converted)
 if(NOT rc EQUAL 0 OR NOT converted MATCHES "4;\\?ukasz;ul\\. \\?liczna 2;Krak.w"
    OR NOT log MATCHES "W: 2 Zeichen ohne Entsprechung[^>]*das erste in Zeile 5")
   message(FATAL_ERROR "unmapped characters: exit ${rc}, log:\n${log}")
 endif()
-file(WRITE ${project}/qoconvert.ini
-     "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatei=kunden-dos.txt\nZeichensatz=1\n")
-file(REMOVE ${project}/qoconvert.log)
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
-
-file(READ ${project}/qoconvert.log log)
+qo_run_batch(${project} "${to_dos}" rc log err)
 if(NOT log MATCHES "H:1001 4 S.tze konvertiert nach [^\r\n]*kunden-dos.txt, Autoreturn: ok\r?\n")
   message(FATAL_ERROR "log lacks the result line:\n${log}")
 endif()
@@ -89,11 +64,7 @@ if(NOT log MATCHES "qoconvert beendet mit 0\r?\n$")
 endif()
 
 # A project without files fails with exit code 1 and says why in the log, without a window.
-file(WRITE ${project}/qoconvert.ini "[Eingabe]\n")
-file(REMOVE ${project}/qoconvert.log)
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
-file(READ ${project}/qoconvert.log log)
+qo_run_batch(${project} "[Eingabe]\n" rc log err)
 if(NOT rc EQUAL 1 OR NOT log MATCHES "E:2101 Im Projekt '[^']*qoconvert.ini' sind Eingabe- und Ausgabedatei nicht eingetragen., Autoreturn: ok")
   message(FATAL_ERROR "incomplete project: exit ${rc}, log:\n${log}")
 endif()
@@ -117,13 +88,8 @@ foreach(case IN LISTS cases)
   list(GET parts 1 output)
   list(GET parts 2 expect)
   string(REPLACE "\\n" "\n" output "${output}")
-  file(WRITE ${project}/qoconvert.ini "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\n${output}\n")
-  file(REMOVE ${project}/qoconvert.log)
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
-  file(READ ${project}/qoconvert.log log)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/kunden.txt ${project}/kunden.orig
-                  RESULT_VARIABLE changed)
+  qo_run_batch(${project} "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\n${output}\n" rc log err)
+  qo_compare_files(${project}/kunden.txt ${project}/kunden.orig changed)
   if(NOT rc EQUAL 1 OR NOT changed EQUAL 0 OR NOT log MATCHES "E:2[0-9]+ [^\n]*${expect}"
      OR NOT err MATCHES "${expect}" OR EXISTS ${project}/kunden-neu.txt)
     message(FATAL_ERROR "${what}: exit ${rc}, input changed: ${changed}\nlog:\n${log}\nconsole:\n${err}")
@@ -144,16 +110,13 @@ file(WRITE ${project}/make-tab.sh [=[
 tr -d '\r' < kunden.txt | awk -F';' 'NR>1{printf "%-3s%-10s%-18s%-12s\r\n",$1,$2,$3,$4}' | iconv -f CP1252 -t CP850 > expected.fix
 ]=])
 execute_process(COMMAND sh make-tab.sh WORKING_DIRECTORY ${project} RESULT_VARIABLE rc)
-file(WRITE ${project}/qoconvert.ini
-     "[Eingabe]\nDatei=kunden-tab.txt\n[Eingabefilter]\ndelimiter=9\nencloser=34\nescape=0\nskip=1\nfirstrownames=1\ncharset=32\n"
-     "[Ausgabe]\nDatei=kunden.fix\nFormat=1\n[Ausgabefilter]\ncharset=16\ncrlf=1\ncolumns=4\n"
-     "column0_len=3\ncolumn1_len=10\ncolumn2_len=18\ncolumn3_len=12\n")
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/kunden.fix ${project}/expected.fix
-                RESULT_VARIABLE differs)
+string(CONCAT ini
+       "[Eingabe]\nDatei=kunden-tab.txt\n[Eingabefilter]\ndelimiter=9\nencloser=34\nescape=0\nskip=1\nfirstrownames=1\ncharset=32\n"
+       "[Ausgabe]\nDatei=kunden.fix\nFormat=1\n[Ausgabefilter]\ncharset=16\ncrlf=1\ncolumns=4\n"
+       "column0_len=3\ncolumn1_len=10\ncolumn2_len=18\ncolumn3_len=12\n")
+qo_run_batch(${project} "${ini}" rc log err)
+qo_compare_files(${project}/kunden.fix ${project}/expected.fix differs)
 if(NOT rc EQUAL 0 OR NOT differs EQUAL 0)
-  file(READ ${project}/qoconvert.log log)
   message(FATAL_ERROR "through the text filters: exit ${rc}, differs ${differs}\n${err}\nlog:\n${log}")
 endif()
 
@@ -164,26 +127,23 @@ file(WRITE ${project}/expected-columns.sh [=[
 tr -d '\r' < kunden.txt | awk -F';' 'NR==1{printf "Adresse;Name\r\n"} NR>1{printf "%s, %s;%s\r\n",$3,$4,$2}' > expected-columns.txt
 ]=])
 execute_process(COMMAND sh expected-columns.sh WORKING_DIRECTORY ${project} RESULT_VARIABLE rc)
-file(WRITE ${project}/qoconvert.ini
-     "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatei=spalten.txt\nZeichensatz=0\n"
-     "[Funktionen]\nFunktionen=1\nFunktion0Id=20000\nFunktion0Name=Adresse\nFunktion0Teile=2\n"
-     "Funktion0Teil0Id=3\nFunktion0Teil0Trenner=\nFunktion0Teil1Id=4\nFunktion0Teil1Trenner=,\\s\n"
-     "[Spalten]\nMultiColumnType=1\nInnerColumns=4\n"
-     "Inner0Id=1\nInner0Function=1\nInner0Name=Nr\nInner0Source=0\n"
-     "Inner1Id=2\nInner1Function=2\nInner1Name=Name\nInner1Source=1\n"
-     "Inner2Id=3\nInner2Function=3\nInner2Name=Stra\\xDFe\nInner2Source=2\n"
-     "Inner3Id=4\nInner3Function=4\nInner3Name=Ort\nInner3Source=3\n"
-     "OuterColumns=3\nOuter0Id=0\nOuter0Name=Nr\nOuter1Id=1\nOuter1Name=Name\nOuter2Id=2\nOuter2Name=Adresse\n"
-     "Assignments=4\nAssign0Outer=0\nAssign0Inner=1\nAssign1Outer=1\nAssign1Inner=2\n"
-     "Assign2Outer=2\nAssign2Inner=3\nAssign3Outer=2\nAssign3Inner=4\nAssign3Separator=,\\s\n"
-     "[Spaltenauswahl]\nSpalten=3\nSpalte0Name=Adresse\nSpalte0Ausgabe=1\nSpalte1Name=Name\nSpalte1Ausgabe=1\n"
-     "Spalte2Name=Nr\nSpalte2Ausgabe=0\n")
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/spalten.txt ${project}/expected-columns.txt
-                RESULT_VARIABLE differs)
+string(CONCAT ini
+       "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatei=spalten.txt\nZeichensatz=0\n"
+       "[Funktionen]\nFunktionen=1\nFunktion0Id=20000\nFunktion0Name=Adresse\nFunktion0Teile=2\n"
+       "Funktion0Teil0Id=3\nFunktion0Teil0Trenner=\nFunktion0Teil1Id=4\nFunktion0Teil1Trenner=,\\s\n"
+       "[Spalten]\nMultiColumnType=1\nInnerColumns=4\n"
+       "Inner0Id=1\nInner0Function=1\nInner0Name=Nr\nInner0Source=0\n"
+       "Inner1Id=2\nInner1Function=2\nInner1Name=Name\nInner1Source=1\n"
+       "Inner2Id=3\nInner2Function=3\nInner2Name=Stra\\xDFe\nInner2Source=2\n"
+       "Inner3Id=4\nInner3Function=4\nInner3Name=Ort\nInner3Source=3\n"
+       "OuterColumns=3\nOuter0Id=0\nOuter0Name=Nr\nOuter1Id=1\nOuter1Name=Name\nOuter2Id=2\nOuter2Name=Adresse\n"
+       "Assignments=4\nAssign0Outer=0\nAssign0Inner=1\nAssign1Outer=1\nAssign1Inner=2\n"
+       "Assign2Outer=2\nAssign2Inner=3\nAssign3Outer=2\nAssign3Inner=4\nAssign3Separator=,\\s\n"
+       "[Spaltenauswahl]\nSpalten=3\nSpalte0Name=Adresse\nSpalte0Ausgabe=1\nSpalte1Name=Name\nSpalte1Ausgabe=1\n"
+       "Spalte2Name=Nr\nSpalte2Ausgabe=0\n")
+qo_run_batch(${project} "${ini}" rc log err)
+qo_compare_files(${project}/spalten.txt ${project}/expected-columns.txt differs)
 if(NOT rc EQUAL 0 OR NOT differs EQUAL 0)
-  file(READ ${project}/qoconvert.log log)
   message(FATAL_ERROR "composed and chosen columns: exit ${rc}, differs ${differs}\n${err}\nlog:\n${log}")
 endif()
 
@@ -194,50 +154,42 @@ if(NOT rc EQUAL 1 OR NOT err MATCHES "Der Projektordner '[^']*fehlt' existiert n
   message(FATAL_ERROR "missing project folder: exit ${rc}, console:\n${err}")
 endif()
 
+# The sample in Windows-1252 with CR LF: what comes back out of a table or a
+# workbook as delimited text.
+execute_process(COMMAND sh -c "sed 's/$/\r/' '${SOURCE_DIR}/sample/kunden.txt.utf8' | iconv -f UTF-8 -t CP1252"
+                OUTPUT_FILE ${project}/expected-ansi.txt)
+
+# The sample into a table or workbook by the project `into`, and back out of
+# it into zurueck.txt by the project `back`: the records arrive unchanged.
+function(there_and_back what into back)
+  file(REMOVE ${project}/zurueck.txt)
+  qo_run_batch(${project} "${into}" rc log err)
+  qo_run_batch(${project} "${back}" rc2 log2 err2)
+  qo_compare_files(${project}/zurueck.txt ${project}/expected-ansi.txt differs)
+  if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT differs EQUAL 0)
+    message(FATAL_ERROR "${what}: exit ${rc}/${rc2}, differs ${differs}\n${err}${err2}\nlog:\n${log}${log2}")
+  endif()
+endfunction()
+
 # Through a database: the delimited file into a table of an SQLite file (its
 # columns as the project's output section sets them: the number an integer
-# column, indexed), and the table back into a delimited file; the records
-# arrive unchanged.
-file(WRITE ${project}/qoconvert.ini
-     "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nODBC=Driver=SQLite3;Database=kunden.db\nTabelle=Kunden\n"
-     "[Ausgabefilter]\ncolumns=4\ncolumn0_type=1\ncolumn0_index=1\ncolumn1_type=2\ncolumn1_len=40\n"
-     "column2_type=2\ncolumn2_len=40\ncolumn3_type=2\ncolumn3_len=40\n")
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
+# column, indexed), and the table back into a delimited file.
+string(CONCAT ini
+       "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nODBC=Driver=SQLite3;Database=kunden.db\nTabelle=Kunden\n"
+       "[Ausgabefilter]\ncolumns=4\ncolumn0_type=1\ncolumn0_index=1\ncolumn1_type=2\ncolumn1_len=40\n"
+       "column2_type=2\ncolumn2_len=40\ncolumn3_type=2\ncolumn3_len=40\n")
+there_and_back("through SQLite" "${ini}"
+               "[Eingabe]\nODBC=Driver=SQLite3;Database=kunden.db\nSQL=select * from Kunden\n[Ausgabe]\nDatei=zurueck.txt\nZeichensatz=0\n")
 execute_process(COMMAND sqlite3 ${project}/kunden.db "select typeof(Nr) from Kunden limit 1; select count(*) from sqlite_master where type='index' and tbl_name='Kunden'"
                 OUTPUT_VARIABLE schema)
 if(NOT schema MATCHES "^integer\n1\n")
   message(FATAL_ERROR "the project's column settings did not reach the table:\n${schema}")
 endif()
-file(WRITE ${project}/qoconvert.ini
-     "[Eingabe]\nODBC=Driver=SQLite3;Database=kunden.db\nSQL=select * from Kunden\n[Ausgabe]\nDatei=zurueck.txt\nZeichensatz=0\n")
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc2 OUTPUT_QUIET ERROR_VARIABLE err2 TIMEOUT 120)
-execute_process(COMMAND sh -c "sed 's/$/\r/' '${SOURCE_DIR}/sample/kunden.txt.utf8' | iconv -f UTF-8 -t CP1252"
-                OUTPUT_FILE ${project}/expected-ansi.txt)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/zurueck.txt ${project}/expected-ansi.txt
-                RESULT_VARIABLE differs)
-if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT differs EQUAL 0)
-  file(READ ${project}/qoconvert.log log)
-  message(FATAL_ERROR "through SQLite: exit ${rc}/${rc2}, differs ${differs}\n${err}${err2}\nlog:\n${log}")
-endif()
 
 # Through an Access-type database file: into a table, and back out.
-file(WRITE ${project}/qoconvert.ini
-     "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatenbank=kunden.mdb\nTabelle=Kunden\n")
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
-file(REMOVE ${project}/zurueck.txt)
-file(WRITE ${project}/qoconvert.ini
-     "[Eingabe]\nDatenbank=kunden.mdb\nTabelle=Kunden\n[Ausgabe]\nDatei=zurueck.txt\nZeichensatz=0\n")
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc2 OUTPUT_QUIET ERROR_VARIABLE err2 TIMEOUT 120)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/zurueck.txt ${project}/expected-ansi.txt
-                RESULT_VARIABLE differs)
-if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT differs EQUAL 0)
-  file(READ ${project}/qoconvert.log log)
-  message(FATAL_ERROR "through an Access-type database: exit ${rc}/${rc2}, differs ${differs}\n${err}${err2}\nlog:\n${log}")
-endif()
+there_and_back("through an Access-type database"
+               "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatenbank=kunden.mdb\nTabelle=Kunden\n"
+               "[Eingabe]\nDatenbank=kunden.mdb\nTabelle=Kunden\n[Ausgabe]\nDatei=zurueck.txt\nZeichensatz=0\n")
 
 # From a sheet of an Excel workbook (written by openpyxl: numbers stay numbers).
 execute_process(COMMAND /usr/bin/python3 -c "
@@ -255,35 +207,20 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "openpyxl could not write the workbook")
 endif()
 file(REMOVE ${project}/zurueck.txt)
-file(WRITE ${project}/qoconvert.ini
-     "[Eingabe]\nDatenbank=kunden.xlsx\nTabelle=Kunden$\n[Ausgabe]\nDatei=zurueck.txt\nZeichensatz=0\n")
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/zurueck.txt ${project}/expected-ansi.txt
-                RESULT_VARIABLE differs)
+qo_run_batch(${project} "[Eingabe]\nDatenbank=kunden.xlsx\nTabelle=Kunden$\n[Ausgabe]\nDatei=zurueck.txt\nZeichensatz=0\n"
+             rc log err)
+qo_compare_files(${project}/zurueck.txt ${project}/expected-ansi.txt differs)
 if(NOT rc EQUAL 0 OR NOT differs EQUAL 0)
-  file(READ ${project}/qoconvert.log log)
   message(FATAL_ERROR "from a workbook: exit ${rc}, differs ${differs}\n${err}\nlog:\n${log}")
 endif()
 
 # Into a new workbook of each format, its sheet named after the table, and
 # back out of it.
 foreach(book kunden-neu.xlsx kunden-neu.xls)
-  file(REMOVE ${project}/zurueck.txt ${project}/${book})
-  file(WRITE ${project}/qoconvert.ini
-       "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatenbank=${book}\nTabelle=Kunden\n")
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
-  file(WRITE ${project}/qoconvert.ini
-       "[Eingabe]\nDatenbank=${book}\nTabelle=Kunden$\n[Ausgabe]\nDatei=zurueck.txt\nZeichensatz=0\n")
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                  RESULT_VARIABLE rc2 OUTPUT_QUIET ERROR_VARIABLE err2 TIMEOUT 120)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/zurueck.txt ${project}/expected-ansi.txt
-                  RESULT_VARIABLE differs)
-  if(NOT rc EQUAL 0 OR NOT rc2 EQUAL 0 OR NOT differs EQUAL 0)
-    file(READ ${project}/qoconvert.log log)
-    message(FATAL_ERROR "through ${book}: exit ${rc}/${rc2}, differs ${differs}\n${err}${err2}\nlog:\n${log}")
-  endif()
+  file(REMOVE ${project}/${book})
+  there_and_back("through ${book}"
+                 "[Eingabe]\nDatei=kunden.txt\nZeichensatz=0\n[Ausgabe]\nDatenbank=${book}\nTabelle=Kunden\n"
+                 "[Eingabe]\nDatenbank=${book}\nTabelle=Kunden$\n[Ausgabe]\nDatei=zurueck.txt\nZeichensatz=0\n")
 endforeach()
 
 # Every other kind of file in one chain, each read back by the filter that
@@ -303,19 +240,12 @@ set(chain
 set(step 0)
 foreach(ini IN LISTS chain)
   math(EXPR step "${step} + 1")
-  file(WRITE ${project}/qoconvert.ini "${ini}")
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
-  if(NOT rc EQUAL 0)
-    file(READ ${project}/qoconvert.log log)
-    message(FATAL_ERROR "chain step ${step}: exit ${rc}\n${ini}\n${err}\nlog:\n${log}")
-  endif()
+  qo_convert("chain step ${step}" ${project} "${ini}")
 endforeach()
 execute_process(COMMAND sh -c "tail -n +2 expected-ansi.txt > expected-values.txt; for f in kette1 kette2; do tail -n +2 $f.txt > $f.values; done"
                 WORKING_DIRECTORY ${project})
 foreach(result kette1 kette2)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/${result}.values ${project}/expected-values.txt
-                  RESULT_VARIABLE differs)
+  qo_compare_files(${project}/${result}.values ${project}/expected-values.txt differs)
   if(NOT differs EQUAL 0)
     file(READ ${project}/${result}.txt got)
     message(FATAL_ERROR "chain: ${result}.txt differs from the input's values:\n${got}")
@@ -360,8 +290,7 @@ file(WRITE ${big}/kunden-gross-dos.txt "die vorige Ausgabe\n")
 file(COPY_FILE ${big}/kunden-gross-dos.txt ${big}/vorher.txt)
 execute_process(COMMAND ${EMULATOR} ${CANCEL} ${MODULE} ${big}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${big}/kunden-gross-dos.txt ${big}/vorher.txt
-                RESULT_VARIABLE previous)
+qo_compare_files(${big}/kunden-gross-dos.txt ${big}/vorher.txt previous)
 file(GLOB leftovers ${big}/qo*.tmp ${big}/*.~tmp)
 if(NOT rc EQUAL 2 OR NOT previous EQUAL 0 OR leftovers
    OR NOT out MATCHES "start size 11[0-9]+\r?\nprogress records [1-9]")

@@ -4,30 +4,18 @@
 # databases and files it touched as the sqlite3 shell reads them.
 #
 #   cmake -DEMULATOR=... -DPROGRAM=... -DCANCEL=... -DMODULE=... -DSOURCE_DIR=... -DWORK_DIR=... -P SafeRun.cmake
-set(p ${WORK_DIR}/safe-project)
-file(REMOVE_RECURSE ${p})
-file(MAKE_DIRECTORY ${p})
-execute_process(COMMAND iconv -f UTF-8 -t CP1252 ${SOURCE_DIR}/sample/kunden.txt.utf8
-                OUTPUT_FILE ${p}/kunden.txt RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "iconv failed")
-endif()
-set(failures "")
 if(NOT DEFINED RUN_TIMEOUT)
   set(RUN_TIMEOUT 90)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/RunSupport.cmake)
+set(p ${WORK_DIR}/safe-project)
+qo_sample_project(${p})
+set(failures "")
 
-# Runs the program on the project `ini`; the exit code and the log go to
-# `rc_var` and `log_var`.
+# Runs the program on the project `ini`; the exit code goes to `rc_var`, the
+# log and the console's error output to `log_var`.
 function(run_batch ini rc_var log_var)
-  file(WRITE ${p}/qoconvert.ini "${ini}")
-  file(REMOVE ${p}/qoconvert.log)
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${p}
-                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT ${RUN_TIMEOUT})
-  set(log "")
-  if(EXISTS ${p}/qoconvert.log)
-    file(READ ${p}/qoconvert.log log)
-  endif()
+  qo_run_batch(${p} "${ini}" rc log err)
   set(${rc_var} "${rc}" PARENT_SCOPE)
   set(${log_var} "${log}\n${err}" PARENT_SCOPE)
 endfunction()
@@ -36,6 +24,12 @@ endfunction()
 # stay exactly as it was.
 function(dump db out_var)
   execute_process(COMMAND sqlite3 ${db} ".dump" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# What the sqlite3 shell answers to `sql` on the user's database ziel.db.
+function(ziel sql out_var)
+  execute_process(COMMAND sqlite3 ${p}/ziel.db "${sql}" OUTPUT_VARIABLE out)
   set(${out_var} "${out}" PARENT_SCOPE)
 endfunction()
 
@@ -56,24 +50,22 @@ dump(${p}/ziel.db before)
 # --- Names are names: a table name, an input table and a column name taken
 # from the input's first line can neither end a statement nor start one.
 run_batch("[Eingabe]\nDatei=kunden.txt\n[Ausgabe]\n${sqlite}\nTabelle=if exists x; drop table Opfer\n" rc log)
-execute_process(COMMAND sqlite3 ${p}/ziel.db "select count(*) from Opfer; select count(*) from \"if exists x; drop table Opfer\""
-                OUTPUT_VARIABLE counts)
+ziel("select count(*) from Opfer; select count(*) from \"if exists x; drop table Opfer\"" counts)
 if(NOT rc EQUAL 0 OR NOT counts MATCHES "^1\n3\n")
   fail("table name with a second statement" "exit ${rc}, counts ${counts}\n${log}")
 endif()
 run_batch("[Eingabe]\n${sqlite}\nTabelle=Opfer; drop table Opfer\n[Ausgabe]\nDatei=raus.txt\n" rc log)
-execute_process(COMMAND sqlite3 ${p}/ziel.db "select count(*) from Opfer" OUTPUT_VARIABLE counts)
+ziel("select count(*) from Opfer" counts)
 if(NOT rc EQUAL 1 OR NOT counts MATCHES "^1\n" OR EXISTS ${p}/raus.txt)
   fail("input table name with a second statement" "exit ${rc}, Opfer ${counts}\n${log}")
 endif()
 file(WRITE ${p}/boese.txt "Nr;\"x\"\" integer); drop table Opfer; --\"\n1;a\n")
 run_batch("[Eingabe]\nDatei=boese.txt\n[Ausgabe]\n${sqlite}\nTabelle=Boese\n" rc log)
-execute_process(COMMAND sqlite3 ${p}/ziel.db "select count(*) from Opfer; select name from pragma_table_info('Boese')"
-                OUTPUT_VARIABLE counts)
+ziel("select count(*) from Opfer; select name from pragma_table_info('Boese')" counts)
 if(NOT rc EQUAL 0 OR NOT counts STREQUAL "1\nNr\nx\" integer); drop table Opfer; --\n")
   fail("column name from a crafted first line" "exit ${rc}, ${counts}\n${log}")
 endif()
-execute_process(COMMAND sqlite3 ${p}/ziel.db "drop table \"if exists x; drop table Opfer\"; drop table Boese")
+ziel("drop table \"if exists x; drop table Opfer\"; drop table Boese" dropped)
 
 # --- A table is replaced only by a complete successor: a definition that
 # fails at create time (two columns whose names differ only in case) and a
@@ -91,8 +83,7 @@ execute_process(COMMAND /usr/bin/python3 ${SOURCE_DIR}/sample/make-big-sample.py
 file(COPY_FILE ${p}/ziel.db ${big}/ziel.db)
 file(COPY_FILE ${p}/kunden.txt ${big}/kunden.txt)
 # A file database with a table Kunden of its own, made by the program.
-file(WRITE ${big}/qoconvert.ini "[Eingabe]\nDatei=kunden.txt\n[Ausgabe]\nDatenbank=ziel.mdb\nTabelle=Kunden\n")
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${big} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET TIMEOUT 90)
+qo_run_batch(${big} "[Eingabe]\nDatei=kunden.txt\n[Ausgabe]\nDatenbank=ziel.mdb\nTabelle=Kunden\n" rc log err)
 function(cancel_into output db)
   dump(${big}/${db} before_cancel)
   file(WRITE ${big}/qoconvert.ini "[Eingabe]\nDatei=kunden-gross.txt\nZeichensatz=0\n[Ausgabe]\n${output}\nTabelle=Kunden\n")
@@ -113,7 +104,7 @@ cancel_into("Datenbank=ziel.mdb" ziel.mdb)
 # fills, and takes its place at the end. A file database cannot be read and
 # written at once: refused before anything is touched, without waiting.
 run_batch("[Eingabe]\n${sqlite}\nSQL=select * from Kunden\n[Ausgabe]\nODBC=Driver=SQLite3;Database=./ziel.db\nTabelle=KUNDEN\n" rc log)
-execute_process(COMMAND sqlite3 ${p}/ziel.db "select Nr, Name from Kunden order by Nr" OUTPUT_VARIABLE rows)
+ziel("select Nr, Name from Kunden order by Nr" rows)
 if(NOT rc EQUAL 0 OR NOT rows STREQUAL "1|alt\n2|auch alt\n")
   fail("same SQLite table in and out" "exit ${rc}, rows ${rows}\n${log}")
 endif()

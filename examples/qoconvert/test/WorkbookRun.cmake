@@ -12,6 +12,7 @@
 #
 #   cmake -DEMULATOR=... -DPROGRAM=... -DSOURCE_DIR=... -DWORK_DIR=... -P WorkbookRun.cmake
 cmake_policy(SET CMP0007 NEW)   # a case may leave a part empty
+include(${CMAKE_CURRENT_LIST_DIR}/RunSupport.cmake)
 set(project ${WORK_DIR}/workbook-project)
 file(REMOVE_RECURSE ${project})
 file(MAKE_DIRECTORY ${project})
@@ -210,14 +211,7 @@ elif command == 'checkbook':
 
 # Runs the sample on the project as `ini` sets it; fails with the log.
 function(convert what ini)
-  file(WRITE ${project}/qoconvert.ini "${ini}")
-  file(REMOVE ${project}/qoconvert.log)
-  execute_process(COMMAND ${EMULATOR} ${PROGRAM} /batch ${project}
-                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 120)
-  if(NOT rc EQUAL 0)
-    file(READ ${project}/qoconvert.log log)
-    message(FATAL_ERROR "${what}: exit ${rc}\n${ini}\n${err}\nlog:\n${log}")
-  endif()
+  qo_convert("${what}" ${project} "${ini}")
 endfunction()
 
 function(peer what)
@@ -229,8 +223,7 @@ function(peer what)
 endfunction()
 
 function(same_file what got expected)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${project}/${got} ${project}/${expected}
-                  RESULT_VARIABLE differs)
+  qo_compare_files(${project}/${got} ${project}/${expected} differs)
   if(NOT differs EQUAL 0)
     execute_process(COMMAND diff -a ${project}/${got} ${project}/${expected} OUTPUT_VARIABLE diff)
     message(FATAL_ERROR "${what}: ${got} differs from ${expected}:\n${diff}")

@@ -30,41 +30,56 @@ void AppendHex(unsigned char c, std::string &out)
     out += kHex[c & 15];
 }
 
-// The escaped form of names (and of every value of the earlier writer):
-// \\ \r \n \t, \s for a blank at either end, \xHH for other control bytes
-// and, in names, for the characters that give a line its meaning.
-void Escape(std::string_view text, bool name, std::string &out)
+// The two written forms of a text. Escaped: names (and every value of the
+// earlier writer): \\ \r \n \t, \s for a blank at either end, \xHH for other
+// control bytes and, in names, for the characters that give a line its
+// meaning. Quoted (this writer's values, inside the quotes): \\ \" \r \n \t
+// and \xHH for other control bytes; blanks stand as they are. One table of
+// escapes serves both directions, so that what is written reads back.
+enum class Form { escaped, escapedName, quoted };
+
+void Encode(std::string_view text, Form form, std::string &out)
 {
     std::size_t const n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<unsigned char>(text[i]);
+        char letter = 0;
         switch (c) {
         case '\\':
-            out += "\\\\";
-            continue;
+            letter = '\\';
+            break;
         case '\r':
-            out += "\\r";
-            continue;
+            letter = 'r';
+            break;
         case '\n':
-            out += "\\n";
-            continue;
+            letter = 'n';
+            break;
         case '\t':
-            out += "\\t";
-            continue;
+            letter = 't';
+            break;
+        case '"':
+            letter = form == Form::quoted ? '"' : 0;
+            break;
         case ' ':
-            if (i == 0 || i + 1 == n)
-                out += "\\s";
-            else
-                out += ' ';
-            continue;
+            letter = form != Form::quoted && (i == 0 || i + 1 == n) ? 's' : 0;
+            break;
         default:
             break;
         }
-        if (IsControl(c) || (name && IsNameSpecial(c)))
+        if (letter) {
+            out += '\\';
+            out += letter;
+        } else if (IsControl(c) || (form == Form::escapedName && IsNameSpecial(c))) {
             AppendHex(c, out);
-        else
+        } else {
             out += static_cast<char>(c);
+        }
     }
+}
+
+void Escape(std::string_view text, bool name, std::string &out)
+{
+    Encode(text, name ? Form::escapedName : Form::escaped, out);
 }
 
 int HexDigit(char c)
@@ -92,13 +107,17 @@ bool ReadHex(char const *p, std::size_t n, std::size_t &i, std::string &out)
     return true;
 }
 
-// Undoes Escape. False for a backslash that starts no escape. `marked` tells
+// Undoes Encode. False for what that form cannot hold: a backslash that
+// starts no escape of the form and, quoted, a bare quote. `marked` tells
 // whether an escape that only the escaped form needs (\\, \s, \xHH) was seen.
-bool Unescape(char const *p, std::size_t n, std::string &out, bool *marked = nullptr)
+bool Decode(char const *p, std::size_t n, Form form, std::string &out, bool *marked = nullptr)
 {
+    bool const quoted = form == Form::quoted;
     out.clear();
     bool strong = false;
     for (std::size_t i = 0; i < n; ++i) {
+        if (quoted && p[i] == '"')
+            return false;
         if (p[i] != '\\') {
             out += p[i];
             continue;
@@ -119,8 +138,11 @@ bool Unescape(char const *p, std::size_t n, std::string &out, bool *marked = nul
         case 't':
             out += '\t';
             break;
+        case '"':
         case 's':
-            out += ' ';
+            if (quoted != (p[i] == '"'))
+                return false;
+            out += quoted ? '"' : ' ';
             strong = true;
             break;
         case 'x': {
@@ -136,6 +158,11 @@ bool Unescape(char const *p, std::size_t n, std::string &out, bool *marked = nul
     if (marked)
         *marked = strong;
     return true;
+}
+
+bool Unescape(char const *p, std::size_t n, std::string &out, bool *marked = nullptr)
+{
+    return Decode(p, n, Form::escaped, out, marked);
 }
 
 // A value that would be changed by the trip through a line (blanks and tabs
@@ -158,31 +185,7 @@ bool NeedsQuotes(std::string_view text)
 void Quote(std::string_view text, std::string &out)
 {
     out += '"';
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (IsControl(c))
-                AppendHex(c, out);
-            else
-                out += ch;
-        }
-    }
+    Encode(text, Form::quoted, out);
     out += '"';
 }
 
@@ -196,46 +199,7 @@ void WriteValue(std::string_view text, std::string &out)
 
 // The inside of a quoted value; false when it is not the quoted form (a bare
 // quote, a backslash that starts no escape).
-bool Unquote(char const *p, std::size_t n, std::string &out)
-{
-    out.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = p[i];
-        if (c == '"')
-            return false;
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        if (++i == n)
-            return false;
-        switch (p[i]) {
-        case '\\':
-            out += '\\';
-            break;
-        case '"':
-            out += '"';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'x': {
-            if (!ReadHex(p, n, i, out))
-                return false;
-            break;
-        }
-        default:
-            return false;
-        }
-    }
-    return true;
-}
+bool Unquote(char const *p, std::size_t n, std::string &out) { return Decode(p, n, Form::quoted, out); }
 
 // What a value's text in the file stands for. An escaped or quoted reading
 // is taken only when that writer would have written exactly this text for

@@ -4,6 +4,7 @@
 #include "CQoFile.h"
 #include "QoCompoundFile.h"
 #include "QoNumberFormat.h"
+#include "QoWorkbookShared.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,11 +59,8 @@ enum : std::uint16_t {
 char const passwordText[] = "Die Arbeitsmappe ist mit einem Kennwort gesch\xFCtzt und kann nicht gelesen werden. "
                             "Bitte den Kennwortschutz in Excel entfernen und die Datei erneut speichern";
 
-std::uint16_t U16(unsigned char const *p) { return std::uint16_t(p[0] | p[1] << 8); }
-std::uint32_t U32(unsigned char const *p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
+using qowb::U16;
+using qowb::U32;
 
 bool IsCellRecord(std::uint16_t id)
 {
@@ -182,21 +180,16 @@ char const *ErrorText(unsigned code)
     }
 }
 
-std::string ColumnName(int column)
-{
-    std::string name;
-    for (; column > 0; column = (column - 1) / 26)
-        name.insert(name.begin(), char('A' + (column - 1) % 26));
-    return name;
-}
+using qowb::ColumnName;
 
+struct XlsSheet {
+    std::string name; // Windows-1252
+    std::uint32_t offset = 0;
+};
 } // namespace
 
-struct CQoXlsReader::Impl {
-    struct Sheet {
-        std::string name; // Windows-1252
-        std::uint32_t offset = 0;
-    };
+struct CQoXlsReader::Impl : qowb::ReaderState<XlsSheet> {
+    using Sheet = XlsSheet;
     struct Rec {
         std::uint16_t id = 0;
         std::uint32_t length = 0;
@@ -205,24 +198,16 @@ struct CQoXlsReader::Impl {
     };
     class Continued;
 
-    std::string path;
-    bool open = false;
-    bool date1904 = false;
     bool biff8 = true;
     unsigned codePage = 1252;
-    QoCompoundFile container; // open while the workbook is: the stream may lie in its mapping
-    std::string streamCopy;   // the stream when its sectors are scattered
-    std::string_view stream;  // the workbook stream, at most QoCompoundFile::maxStreamSize
-    std::vector<Sheet> sheets;
+    QoCompoundFile container;             // open while the workbook is: the stream may lie in its mapping
+    std::string streamCopy;               // the stream when its sectors are scattered
+    std::string_view stream;              // the workbook stream, at most QoCompoundFile::maxStreamSize
     std::string sharedText;               // Windows-1252, one after the other
     std::vector<std::uint32_t> sharedEnd; // end of each shared string in sharedText
     std::vector<char> xfIsDate;
 
-    // The open sheet.
-    int sheet = -1;
-    bool hasRange = false;
-    long firstRow = 0, lastRow = 0;
-    int firstCol = 0, lastCol = 0;
+    // The open sheet (beside the state's).
     std::uint32_t sheetStart = 0;
     // Reading position: walking the records, or, for a sheet whose rows are
     // out of order, the cell records sorted by row.
@@ -232,21 +217,15 @@ struct CQoXlsReader::Impl {
     bool ended = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> index; // (row, record offset)
     std::size_t indexAt = 0;
-    long nextRow = 0;
     std::string text; // scratch for a cell's text
 
     unsigned char const *At(std::uint32_t offset) const
     {
         return reinterpret_cast<unsigned char const *>(stream.data()) + offset;
     }
-    std::string SheetWhere() const { return path + ", Tabellenblatt " + sheets[std::size_t(sheet)].name; }
     [[noreturn]] void Fail(std::string const &what, bool inSheet) const
     {
-        CQoException::Throw(("Die Excel-Arbeitsmappe ist besch\xE4"
-                             "digt: " +
-                             what)
-                                .c_str(),
-                            (inSheet && sheet >= 0 ? SheetWhere() : path).c_str());
+        qowb::ThrowDamaged(what, inSheet && sheet >= 0 ? SheetWhere() : path);
     }
     [[noreturn]] void FailCell(Rec const &r, int column, std::string const &what) const
     {
@@ -792,23 +771,15 @@ void CQoXlsReader::Close()
 }
 
 bool CQoXlsReader::IsOpen() const { return m_impl->open; }
-int CQoXlsReader::SheetCount() const { return int(m_impl->sheets.size()); }
+int CQoXlsReader::SheetCount() const { return m_impl->SheetCount(); }
 bool CQoXlsReader::Date1904() const { return m_impl->date1904; }
 
-CQoString CQoXlsReader::SheetName(int index) const
-{
-    if (index < 0 || index >= SheetCount())
-        CQoException::Throw(CQoException::indexError, m_impl->path.c_str());
-    return CQoString(m_impl->sheets[std::size_t(index)].name);
-}
+CQoString CQoXlsReader::SheetName(int index) const { return m_impl->SheetName(index); }
 
 void CQoXlsReader::OpenSheet(int index)
 {
     Impl &m = *m_impl;
-    if (!m.open)
-        CQoException::Throw(CQoException::notOpen, m.path.c_str());
-    if (index < 0 || index >= SheetCount())
-        CQoException::Throw(CQoException::indexError, m.path.c_str());
+    m.CheckSheetIndex(index);
     m.sheet = index;
     m.hasRange = false;
     m.walk = true;
@@ -824,17 +795,7 @@ void CQoXlsReader::OpenSheet(int index)
         bool ordered = true;
         long previous = 0;
         Impl::Rec r;
-        auto range = [&](long row, int col, int, double, char const *, std::size_t) {
-            if (!m.hasRange) {
-                m.hasRange = true;
-                m.firstRow = m.lastRow = row;
-                m.firstCol = m.lastCol = col;
-            }
-            m.firstRow = std::min(m.firstRow, row);
-            m.lastRow = std::max(m.lastRow, row);
-            m.firstCol = std::min(m.firstCol, col);
-            m.lastCol = std::max(m.lastCol, col);
-        };
+        auto range = [&](long row, int col, int, double, char const *, std::size_t) { m.Widen(row, col); };
         while (m.PeekCell(r)) {
             m.Decode(r, range);
             long row = long(U16(m.At(r.data))) + 1;
@@ -864,25 +825,15 @@ void CQoXlsReader::OpenSheet(int index)
 
 void CQoXlsReader::RewindSheet()
 {
-    Impl &m = *m_impl;
-    if (m.sheet < 0)
-        CQoException::Throw(CQoException::notOpen, m.path.c_str());
-    m.Restart();
+    m_impl->RequireSheet();
+    m_impl->Restart();
 }
 
 bool CQoXlsReader::NextRow(std::vector<Cell> &row)
 {
     Impl &m = *m_impl;
-    if (m.sheet < 0)
-        CQoException::Throw(CQoException::notOpen, m.path.c_str());
-    if (!m.hasRange || m.nextRow > m.lastRow)
+    if (!m.BeginRow(row))
         return false;
-    row.resize(std::size_t(ColumnCount()));
-    for (Cell &cell : row) {
-        cell.type = Cell::typeEmpty;
-        cell.number = 0;
-        cell.text.Empty();
-    }
     auto put = [&](long, int col, int type, double number, char const *text, std::size_t length) {
         Cell &to = row[std::size_t(col - m.firstCol)];
         to.type = type;
@@ -905,7 +856,7 @@ bool CQoXlsReader::NextRow(std::vector<Cell> &row)
     return true;
 }
 
-int CQoXlsReader::ColumnCount() const { return m_impl->hasRange ? m_impl->lastCol - m_impl->firstCol + 1 : 0; }
-long CQoXlsReader::RowCount() { return m_impl->hasRange ? m_impl->lastRow - m_impl->firstRow + 1 : 0; }
-long CQoXlsReader::FirstRowNumber() const { return m_impl->hasRange ? m_impl->firstRow : 0; }
-int CQoXlsReader::FirstColumnNumber() const { return m_impl->hasRange ? m_impl->firstCol : 0; }
+int CQoXlsReader::ColumnCount() const { return m_impl->Columns(); }
+long CQoXlsReader::RowCount() { return m_impl->Rows(); }
+long CQoXlsReader::FirstRowNumber() const { return m_impl->FirstRowNumber(); }
+int CQoXlsReader::FirstColumnNumber() const { return m_impl->FirstColumnNumber(); }

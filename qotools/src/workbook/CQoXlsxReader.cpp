@@ -4,6 +4,7 @@
 #include "../core/QoPathParts.h"
 #include "QoNumberFormat.h"
 #include "QoXmlScanner.h"
+#include "QoWorkbookShared.h"
 #include "QoZipArchive.h"
 
 #include <charconv>
@@ -190,40 +191,26 @@ void Unescape(std::string &text)
     text.swap(out);
 }
 
-std::string ColumnName(int column)
-{
-    std::string name;
-    for (; column > 0; column = (column - 1) / 26)
-        name.insert(name.begin(), char('A' + (column - 1) % 26));
-    return name;
-}
+using qowb::ColumnName;
 
+struct XlsxSheet {
+    std::string name; // Windows-1252
+    std::string part;
+};
 } // namespace
 
-struct CQoXlsxReader::Impl {
-    struct Sheet {
-        std::string name; // Windows-1252
-        std::string part;
-    };
+struct CQoXlsxReader::Impl : qowb::ReaderState<XlsxSheet> {
+    using Sheet = XlsxSheet;
 
     QoZipArchive zip;
-    std::string path;
-    bool open = false;
-    bool date1904 = false;
-    std::vector<Sheet> sheets;
     std::string sharedText;               // Windows-1252, one after the other
     std::vector<std::uint32_t> sharedEnd; // end of each shared string in sharedText
     std::vector<char> xfIsDate;
 
-    // The open sheet.
-    int sheet = -1;
+    // The open sheet (beside the state's).
     std::string xml;
     std::unique_ptr<QoXmlScanner> scan;
     bool sheetDone = false;
-    bool hasRange = false;
-    long firstRow = 0, lastRow = 0;
-    int firstCol = 0, lastCol = 0;
-    long nextRow = 0;     // number of the row NextRow answers next
     long parsedRow = 0;   // number of the last <row> parsed
     bool pending = false; // rawCells hold row parsedRow, not yet answered
     std::vector<int> rawColumns;
@@ -232,7 +219,6 @@ struct CQoXlsxReader::Impl {
     std::string utf8; // scratch for text
 
     std::string Where(std::string const &part) const { return path + ", " + part; }
-    std::string SheetWhere() const { return path + ", Tabellenblatt " + sheets[std::size_t(sheet)].name; }
 
     void LoadWorkbook();
     void LoadSharedStrings(std::string const &part);
@@ -635,23 +621,15 @@ void CQoXlsxReader::Close()
 }
 
 bool CQoXlsxReader::IsOpen() const { return m_impl->open; }
-int CQoXlsxReader::SheetCount() const { return int(m_impl->sheets.size()); }
+int CQoXlsxReader::SheetCount() const { return m_impl->SheetCount(); }
 bool CQoXlsxReader::Date1904() const { return m_impl->date1904; }
 
-CQoString CQoXlsxReader::SheetName(int index) const
-{
-    if (index < 0 || index >= SheetCount())
-        CQoException::Throw(CQoException::indexError, m_impl->path.c_str());
-    return CQoString(m_impl->sheets[std::size_t(index)].name);
-}
+CQoString CQoXlsxReader::SheetName(int index) const { return m_impl->SheetName(index); }
 
 void CQoXlsxReader::OpenSheet(int index)
 {
     Impl &m = *m_impl;
-    if (!m.open)
-        CQoException::Throw(CQoException::notOpen, m.path.c_str());
-    if (index < 0 || index >= SheetCount())
-        CQoException::Throw(CQoException::indexError, m.path.c_str());
+    m.CheckSheetIndex(index);
     m.sheet = -1;
     m.scan.reset();
     m.xml.clear();
@@ -665,15 +643,7 @@ void CQoXlsxReader::OpenSheet(int index)
             for (std::size_t i = 0; i < m.rawCount; ++i) {
                 if (m.rawCells[i].type == Cell::typeEmpty)
                     continue;
-                int col = m.rawColumns[i];
-                if (!m.hasRange) {
-                    m.hasRange = true;
-                    m.firstRow = m.parsedRow;
-                    m.firstCol = m.lastCol = col;
-                }
-                m.lastRow = m.parsedRow;
-                m.firstCol = std::min(m.firstCol, col);
-                m.lastCol = std::max(m.lastCol, col);
+                m.Widen(m.parsedRow, m.rawColumns[i]);
             }
         m.StartSheet();
         m.nextRow = m.firstRow;
@@ -690,8 +660,7 @@ void CQoXlsxReader::OpenSheet(int index)
 void CQoXlsxReader::RewindSheet()
 {
     Impl &m = *m_impl;
-    if (m.sheet < 0)
-        CQoException::Throw(CQoException::notOpen, m.path.c_str());
+    m.RequireSheet();
     m.StartSheet();
     m.nextRow = m.firstRow;
 }
@@ -699,20 +668,12 @@ void CQoXlsxReader::RewindSheet()
 bool CQoXlsxReader::NextRow(std::vector<Cell> &row)
 {
     Impl &m = *m_impl;
-    if (m.sheet < 0)
-        CQoException::Throw(CQoException::notOpen, m.path.c_str());
-    if (!m.hasRange || m.nextRow > m.lastRow)
+    if (!m.BeginRow(row))
         return false;
     while (!m.pending || m.parsedRow < m.nextRow) {
         if (!m.ReadRawRow())
             break;
         m.pending = true;
-    }
-    row.resize(std::size_t(ColumnCount()));
-    for (Cell &cell : row) {
-        cell.type = Cell::typeEmpty;
-        cell.number = 0;
-        cell.text.Empty();
     }
     if (m.pending && m.parsedRow == m.nextRow) {
         for (std::size_t i = 0; i < m.rawCount; ++i) {
@@ -730,8 +691,7 @@ bool CQoXlsxReader::NextRow(std::vector<Cell> &row)
     return true;
 }
 
-int CQoXlsxReader::ColumnCount() const { return m_impl->hasRange ? m_impl->lastCol - m_impl->firstCol + 1 : 0; }
-
-long CQoXlsxReader::RowCount() { return m_impl->hasRange ? m_impl->lastRow - m_impl->firstRow + 1 : 0; }
-long CQoXlsxReader::FirstRowNumber() const { return m_impl->hasRange ? m_impl->firstRow : 0; }
-int CQoXlsxReader::FirstColumnNumber() const { return m_impl->hasRange ? m_impl->firstCol : 0; }
+int CQoXlsxReader::ColumnCount() const { return m_impl->Columns(); }
+long CQoXlsxReader::RowCount() { return m_impl->Rows(); }
+long CQoXlsxReader::FirstRowNumber() const { return m_impl->FirstRowNumber(); }
+int CQoXlsxReader::FirstColumnNumber() const { return m_impl->FirstColumnNumber(); }

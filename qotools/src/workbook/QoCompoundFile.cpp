@@ -1,6 +1,7 @@
 #include "QoCompoundFile.h"
 
 #include "CQoException.h"
+#include "QoWorkbookShared.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,20 +14,9 @@ constexpr std::uint32_t noEntry = 0xFFFFFFFFu;
 constexpr std::uint32_t miniSectorSize = 64;
 constexpr std::uint32_t entrySize = 128;
 
-std::uint16_t U16(unsigned char const *p) { return std::uint16_t(p[0] | p[1] << 8); }
-std::uint32_t U32(unsigned char const *p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-std::string Lower(char const *text)
-{
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
+using qowb::Lower;
+using qowb::U16;
+using qowb::U32;
 
 } // namespace
 
@@ -43,13 +33,7 @@ void QoCompoundFile::Close()
     m_top.clear();
 }
 
-void QoCompoundFile::Fail(char const *text) const
-{
-    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4"
-                          "digt: ";
-    message += text;
-    CQoException::Throw(message.c_str(), m_path.c_str());
-}
+void QoCompoundFile::Fail(char const *text) const { qowb::ThrowDamaged(text, m_path); }
 
 void QoCompoundFile::ReadAt(std::uint64_t offset, void *buffer, std::size_t count) const
 {

@@ -1,6 +1,7 @@
 #include "QoXmlScanner.h"
 
 #include "CQoException.h"
+#include "QoWorkbookShared.h"
 
 #include <cstring>
 
@@ -116,13 +117,7 @@ QoXmlScanner::QoXmlScanner(char const *data, std::size_t size, std::string where
     : m_p(data), m_end(data + size), m_where(std::move(where))
 {}
 
-void QoXmlScanner::Fail(char const *text) const
-{
-    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4"
-                          "digt: ";
-    message += text;
-    CQoException::Throw(message.c_str(), m_where.c_str());
-}
+void QoXmlScanner::Fail(char const *text) const { qowb::ThrowDamaged(text, m_where); }
 
 bool QoXmlScanner::Attribute(std::string_view name, std::string_view &value) const
 {

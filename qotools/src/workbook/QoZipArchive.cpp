@@ -1,6 +1,7 @@
 #include "QoZipArchive.h"
 
 #include "CQoException.h"
+#include "QoWorkbookShared.h"
 
 #include <zlib.h>
 
@@ -10,19 +11,9 @@
 
 namespace {
 
-std::uint16_t U16(unsigned char const *p) { return std::uint16_t(p[0] | p[1] << 8); }
-std::uint32_t U32(unsigned char const *p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-std::string Lower(std::string text)
-{
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return text;
-}
+using qowb::Lower;
+using qowb::U16;
+using qowb::U32;
 
 // The central directory itself; more than any archive of maxMembers members
 // with ordinary names needs.
@@ -42,13 +33,7 @@ void QoZipArchive::Close()
     m_fileSize = 0;
 }
 
-void QoZipArchive::Fail(char const *text) const
-{
-    std::string message = "Die Excel-Arbeitsmappe ist besch\xE4"
-                          "digt: ";
-    message += text;
-    CQoException::Throw(message.c_str(), m_path.c_str());
-}
+void QoZipArchive::Fail(char const *text) const { qowb::ThrowDamaged(text, m_path); }
 
 void QoZipArchive::ReadAt(std::uint64_t offset, void *buffer, std::size_t count) const
 {
@@ -113,7 +98,7 @@ void QoZipArchive::Open(char const *path)
         if (std::memcmp(head, ole, 8) == 0)
             ThrowForOleFile();
     }
-    if (m_fileSize < 22 || U32(head) != 0x04034b50u)
+    if (m_fileSize < 22 || U32(head) != qozip::localHeaderSignature)
         CQoException::Throw("Die Datei ist keine Excel-Arbeitsmappe (.xlsx)", m_path.c_str());
 
     // The end record sits in the last 22 bytes plus at most a 64 KiB comment.
@@ -122,7 +107,7 @@ void QoZipArchive::Open(char const *path)
     ReadAt(m_fileSize - tailSize, tail.data(), tail.size());
     std::size_t eocd = tail.size();
     for (std::size_t i = tail.size() - 22 + 1; i-- > 0;)
-        if (U32(&tail[i]) == 0x06054b50u) {
+        if (U32(&tail[i]) == qozip::endOfDirectorySignature) {
             eocd = i;
             break;
         }
@@ -148,7 +133,7 @@ void QoZipArchive::Open(char const *path)
     std::size_t pos = 0;
     m_members.reserve(entries);
     for (std::uint32_t i = 0; i < entries; ++i) {
-        if (dir.size() - pos < 46 || U32(&dir[pos]) != 0x02014b50u)
+        if (dir.size() - pos < 46 || U32(&dir[pos]) != qozip::directorySignature)
             Fail("ein Eintrag im Inhaltsverzeichnis des ZIP-Archivs ist ung\xFCltig");
         unsigned char const *c = &dir[pos];
         std::size_t nameLength = U16(c + 28), extraLength = U16(c + 30), commentLength = U16(c + 32);
@@ -213,7 +198,7 @@ std::string QoZipArchive::Read(std::string const &name) const
 
     unsigned char local[30];
     ReadAt(m.localHeader, local, sizeof local);
-    if (U32(local) != 0x04034b50u)
+    if (U32(local) != qozip::localHeaderSignature)
         Fail(("der Kopf eines Teils fehlt" + what).c_str());
     std::uint64_t data = m.localHeader + 30 + U16(local + 26) + U16(local + 28);
     if (data + m.packed > m_fileSize)

@@ -13,6 +13,8 @@
 // A member never inflates past its stated size. ZIP64 archives (members or archives past 4 GiB) are refused.
 #pragma once
 
+#include "QoZipFormat.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -42,12 +44,7 @@ public:
     std::string Read(std::string const &name) const;
 
 private:
-    struct Member {
-        std::string name;
-        std::uint32_t crc = 0;
-        std::uint64_t packed = 0;
-        std::uint64_t size = 0;
-        std::uint64_t localHeader = 0;
+    struct Member : qozip::Entry {
         std::uint16_t method = 0;
         std::uint16_t flags = 0;
     };

@@ -88,7 +88,7 @@ void QoZipWriter::BeginMember(std::string const &name)
     member.name = name;
     member.localHeader = m_offset;
     unsigned char header[30] = {};
-    Le32(header, 0x04034b50u);
+    Le32(header, qozip::localHeaderSignature);
     Le16(header + 4, 20); // version needed: deflate
     Le16(header + 6, 0);
     Le16(header + 8, 8); // deflated
@@ -180,7 +180,7 @@ void QoZipWriter::Finish()
     std::uint64_t directory = m_offset;
     for (Member const &member : m_members) {
         unsigned char entry[46] = {};
-        Le32(entry, 0x02014b50u);
+        Le32(entry, qozip::directorySignature);
         Le16(entry + 4, 20);
         Le16(entry + 6, 20);
         Le16(entry + 10, 8);
@@ -195,7 +195,7 @@ void QoZipWriter::Finish()
         Put(member.name.data(), member.name.size());
     }
     unsigned char end[22] = {};
-    Le32(end, 0x06054b50u);
+    Le32(end, qozip::endOfDirectorySignature);
     Le16(end + 8, static_cast<std::uint32_t>(m_members.size()));
     Le16(end + 10, static_cast<std::uint32_t>(m_members.size()));
     Le32(end + 12, static_cast<std::uint32_t>(m_offset - directory));

@@ -6,6 +6,8 @@
 // more than 65,534 members, raise CQoException, as the reader refuses them too.
 #pragma once
 
+#include "QoZipFormat.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -31,13 +33,7 @@ public:
     void Finish();
 
 private:
-    struct Member {
-        std::string name;
-        std::uint32_t crc = 0;
-        std::uint64_t packed = 0;
-        std::uint64_t size = 0;
-        std::uint64_t localHeader = 0;
-    };
+    using Member = qozip::Entry;
     struct Deflater;
 
     void Put(void const *data, std::size_t count);

@@ -12,6 +12,7 @@
 
 #include "PythonPeer.h"
 #include "TempFolder.h"
+#include "WorkbookReaderCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@
 
 namespace {
 
-using Cell = CQoWorkbookReader::Cell;
+using namespace workbookcheck;
 
 char const writeWorkbooks[] = R"(
 import datetime, subprocess, xlwt, xlsxwriter
@@ -126,80 +127,6 @@ for name in ('xlwt1900', 'xlwt1904', 'gnumeric8', 'gnumeric5', 'gnumericmini'):
     open(os.path.join(folder, name + '.peer'), 'w').write('\n'.join(out))
 )";
 
-std::string FromHex(std::string const &hex)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += char(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
-    return bytes;
-}
-
-std::string Number(int type, double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, type == Cell::typeDate ? "%.6f" : "%.17g", value);
-    return text;
-}
-
-using CellMap = std::map<std::pair<long, int>, std::pair<int, std::string>>; // (row, col) -> (kind, value)
-
-struct PeerSheet {
-    std::string name;
-    CellMap cells;
-};
-
-std::vector<PeerSheet> ReadPeer(std::string const &path, int &biff)
-{
-    std::vector<PeerSheet> sheets;
-    for (std::string const &line : ReadPeerLines(path)) {
-        std::vector<std::string> p;
-        std::istringstream fields(line);
-        for (std::string part; std::getline(fields, part, '\t');)
-            p.push_back(part);
-        p.resize(4);
-        if (p[0] == "biff") {
-            biff = std::atoi(p[1].c_str());
-            continue;
-        }
-        if (p[0] == "sheet") {
-            sheets.push_back(PeerSheet{FromHex(p[1]), {}});
-            continue;
-        }
-        int kind = p[2] == "b"   ? Cell::typeBoolean
-                   : p[2] == "n" ? Cell::typeNumber
-                   : p[2] == "d" ? Cell::typeDate
-                   : p[2] == "e" ? Cell::typeError
-                                 : Cell::typeText;
-        std::string value = kind == Cell::typeText || kind == Cell::typeError
-                                ? FromHex(p[3])
-                                : Number(kind, std::strtod(p[3].c_str(), nullptr));
-        sheets.back().cells[{std::atol(p[0].c_str()), std::atoi(p[1].c_str())}] = {kind, value};
-    }
-    return sheets;
-}
-
-// Every cell of the open sheet by its place in the worksheet; the rows
-// must be ColumnCount wide and as many as RowCount says.
-CellMap ReadSheet(CQoWorkbookReader &reader)
-{
-    CellMap got;
-    std::vector<Cell> row;
-    long r = reader.FirstRowNumber(), rows = 0;
-    for (; reader.NextRow(row); ++r, ++rows) {
-        EXPECT_EQ(std::size_t(reader.ColumnCount()), row.size());
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            Cell const &cell = row[c];
-            int column = reader.FirstColumnNumber() + int(c);
-            if (cell.type == Cell::typeText || cell.type == Cell::typeError)
-                got[{r, column}] = {cell.type, std::string(cell.text.Str())};
-            else if (cell.type != Cell::typeEmpty)
-                got[{r, column}] = {cell.type, Number(cell.type, cell.number)};
-        }
-    }
-    EXPECT_EQ(reader.RowCount(), rows);
-    return got;
-}
-
 TEST(XlsPeer, EveryCellReadsAsXlrdReadsIt)
 {
     PeerFolder folder;
@@ -208,37 +135,14 @@ TEST(XlsPeer, EveryCellReadsAsXlrdReadsIt)
     for (char const *name : {"xlwt1900", "xlwt1904", "gnumeric8", "gnumeric5", "gnumericmini"}) {
         SCOPED_TRACE(name);
         int biff = 0;
-        std::vector<PeerSheet> peer = ReadPeer(folder.Path((std::string(name) + ".peer").c_str()), biff);
+        std::vector<PeerSheet> peer = ReadPeer(folder.Path((std::string(name) + ".peer").c_str()), &biff);
         EXPECT_EQ(std::string(name) == "gnumeric5" ? 50 : 80, biff);
         std::string path = folder.Path((std::string(name) + ".xls").c_str());
         std::unique_ptr<CQoWorkbookReader> reader = CQoWorkbookReader::ForFile(path.c_str());
         ASSERT_NE(nullptr, dynamic_cast<CQoXlsReader *>(reader.get()));
         reader->Open(path.c_str());
         EXPECT_EQ(std::string(name) == "xlwt1904", reader->Date1904());
-        ASSERT_EQ(int(peer.size()), reader->SheetCount());
-        for (int sheet = 0; sheet < reader->SheetCount(); ++sheet) {
-            PeerSheet const &expected = peer[std::size_t(sheet)];
-            SCOPED_TRACE(expected.name);
-            EXPECT_EQ(expected.name, reader->SheetName(sheet).Str());
-            EXPECT_EQ(sheet, reader->FindSheet((expected.name + "$").c_str()));
-            reader->OpenSheet(sheet);
-            if (expected.cells.empty()) {
-                EXPECT_EQ(0, reader->ColumnCount());
-                EXPECT_EQ(0, reader->RowCount());
-                continue;
-            }
-            long top = expected.cells.begin()->first.first, bottom = expected.cells.rbegin()->first.first;
-            int left = 1 << 30, right = 0;
-            for (auto const &c : expected.cells) {
-                left = std::min(left, c.first.second);
-                right = std::max(right, c.first.second);
-            }
-            ASSERT_EQ(right - left + 1, reader->ColumnCount());
-            ASSERT_EQ(bottom - top + 1, reader->RowCount());
-            EXPECT_EQ(top, reader->FirstRowNumber());
-            EXPECT_EQ(left, reader->FirstColumnNumber());
-            EXPECT_EQ(expected.cells, ReadSheet(*reader));
-        }
+        ExpectSheetsAsPeer(*reader, peer);
     }
 }
 
@@ -372,13 +276,7 @@ TEST(XlsHandMade, RecordsNoWriterHereProducesRead)
     EXPECT_EQ("Hand", reader.SheetName(0).Str());
     EXPECT_EQ(1, reader.FindSheet("ECKE$"));
 
-    struct Expected {
-        long row;
-        int column;
-        int type;
-        double number;
-        char const *text;
-    } const cells[] = {
+    std::vector<Expected> const cells = {
         {1, 1, Cell::typeText, 0, "Kurz"},
         {1, 2, Cell::typeText, 0, "fett und normal"},
         {1, 3, Cell::typeText, 0, "??"},
@@ -404,30 +302,9 @@ TEST(XlsHandMade, RecordsNoWriterHereProducesRead)
         {5, 3, Cell::typeNumber, 3, ""},
         {6, 2, Cell::typeText, 0, "Label \xDF"},
     };
-    reader.OpenSheet(0);
-    ASSERT_EQ(7, reader.ColumnCount());
-    ASSERT_EQ(6, reader.RowCount());
-    std::vector<std::vector<Cell>> rows;
-    std::vector<Cell> row;
-    for (int pass = 0; pass < 2; ++pass) {
-        rows.clear();
-        while (reader.NextRow(row))
-            rows.push_back(row);
-        reader.RewindSheet();
-    }
+    std::vector<std::vector<Cell>> const rows = ExpectCells(reader, 0, 7, 6, cells);
     ASSERT_EQ(6u, rows.size());
-    std::size_t valued = 0;
-    for (auto const &r : rows)
-        for (Cell const &c : r)
-            valued += c.type != Cell::typeEmpty;
-    EXPECT_EQ(sizeof cells / sizeof *cells, valued);
-    for (Expected const &e : cells) {
-        SCOPED_TRACE(std::to_string(e.row) + "/" + std::to_string(e.column));
-        Cell const &c = rows[std::size_t(e.row - 1)][std::size_t(e.column - 1)];
-        EXPECT_EQ(e.type, c.type);
-        EXPECT_EQ(e.number, c.number);
-        EXPECT_EQ(std::string(e.text), c.text.Str());
-    }
+    std::vector<Cell> row;
 
     // The same stream from the mini stream of a container with a DIFAT sector.
     CQoXlsReader mini;
@@ -504,74 +381,46 @@ TEST(XlsFaults, DamagedHostileAndForeignFilesRaiseAClearError)
         PEER_UNAVAILABLE();
     WriteBytes(folder.Path("text.xls"), "Name;Betrag\nM\xFCller;12\n");
 
-    struct {
-        char const *file;
-        bool atOpen; // else when the first sheet is read
-        char const *says;
-    } const cases[] = {
-        {"missing.xls", true, "nicht gefunden"},
-        {"text.xls", true, "keine Excel-Arbeitsmappe (.xls)"},
-        {"new.xls", true, "ZIP-Archiv"},
-        {"biff4.xls", true, "Excel 2.x bis 4.0"},
-        {"word.doc", true, "Word-Dokument"},
-        {"other.xls", true, "OLE-Verbunddatei, aber keine Excel-Arbeitsmappe"},
-        {"protected.xlsx", true, "Kennwortschutz in Excel entfernen"},
-        {"filepass.xls", true, "Kennwortschutz in Excel entfernen"},
-        {"truncated.xls", true,
-         "au\xDF"
-         "erhalb der Datei"},
-        {"short.xls", true, "abgeschnitten"},
-        {"loop.xls", true, "im Kreis"},
-        {"outside.xls", true,
-         "au\xDF"
-         "erhalb der Datei"},
-        {"fatcount.xls", true,
-         "gr\xF6\xDF"
-         "er als die Datei"},
-        {"fatsector.xls", true,
-         "au\xDF"
-         "erhalb der Datei"},
-        {"streamsize.xls", true,
-         "gr\xF6\xDF"
-         "er als 1 GB"},
-        {"dirloop.xls", true, "doppelten Eintrag"},
-        {"nodirectory.xls", true, "Verzeichnis fehlt"},
-        {"sstcount.xls", true, "mehr als 16777216"},
-        {"sstshort.xls", true,
-         "\xFC"
-         "ber das Ende"},
-        {"sheetoffset.xls", true,
-         "au\xDF"
-         "erhalb der Arbeitsmappe"},
-        {"longrecord.xls", false, "l\xE4nger als 8224"},
-        {"noeof.xls", false, "ohne EOF"},
-        {"column.xls", false, "hinter Spalte IV in Zeile 1"},
-        {"sstindex.xls", false, "Zelle A1: Verweis auf einen nicht vorhandenen"},
-    };
-    for (auto const &c : cases) {
-        SCOPED_TRACE(c.file);
-        std::string path = folder.Path(c.file);
-        CQoXlsReader reader;
-        try {
-            reader.Open(path.c_str());
-            ASSERT_FALSE(c.atOpen) << "opened";
-            reader.OpenSheet(0);
-            std::vector<Cell> row;
-            while (reader.NextRow(row)) {
-            }
-            ADD_FAILURE() << "read without error";
-        } catch (CQoException const &e) {
-            std::string message = e.Message();
-            EXPECT_NE(std::string::npos, message.find(c.says)) << message;
-            EXPECT_NE(std::string::npos, message.find(path)) << message;
-            // The engine takes "Kennwort" for password protection.
-            EXPECT_EQ(std::string(c.says).find("Kennwort") != std::string::npos,
-                      message.find("Kennwort") != std::string::npos)
-                << message;
-        }
-        if (c.atOpen)
-            EXPECT_FALSE(reader.IsOpen());
-    }
+    ExpectFaults<CQoXlsReader>(folder, {
+                                           {"missing.xls", true, "nicht gefunden"},
+                                           {"text.xls", true, "keine Excel-Arbeitsmappe (.xls)"},
+                                           {"new.xls", true, "ZIP-Archiv"},
+                                           {"biff4.xls", true, "Excel 2.x bis 4.0"},
+                                           {"word.doc", true, "Word-Dokument"},
+                                           {"other.xls", true, "OLE-Verbunddatei, aber keine Excel-Arbeitsmappe"},
+                                           {"protected.xlsx", true, "Kennwortschutz in Excel entfernen"},
+                                           {"filepass.xls", true, "Kennwortschutz in Excel entfernen"},
+                                           {"truncated.xls", true,
+                                            "au\xDF"
+                                            "erhalb der Datei"},
+                                           {"short.xls", true, "abgeschnitten"},
+                                           {"loop.xls", true, "im Kreis"},
+                                           {"outside.xls", true,
+                                            "au\xDF"
+                                            "erhalb der Datei"},
+                                           {"fatcount.xls", true,
+                                            "gr\xF6\xDF"
+                                            "er als die Datei"},
+                                           {"fatsector.xls", true,
+                                            "au\xDF"
+                                            "erhalb der Datei"},
+                                           {"streamsize.xls", true,
+                                            "gr\xF6\xDF"
+                                            "er als 1 GB"},
+                                           {"dirloop.xls", true, "doppelten Eintrag"},
+                                           {"nodirectory.xls", true, "Verzeichnis fehlt"},
+                                           {"sstcount.xls", true, "mehr als 16777216"},
+                                           {"sstshort.xls", true,
+                                            "\xFC"
+                                            "ber das Ende"},
+                                           {"sheetoffset.xls", true,
+                                            "au\xDF"
+                                            "erhalb der Arbeitsmappe"},
+                                           {"longrecord.xls", false, "l\xE4nger als 8224"},
+                                           {"noeof.xls", false, "ohne EOF"},
+                                           {"column.xls", false, "hinter Spalte IV in Zeile 1"},
+                                           {"sstindex.xls", false, "Zelle A1: Verweis auf einen nicht vorhandenen"},
+                                       });
 
     // The right reader for each kind of file, whatever its name says.
     struct {

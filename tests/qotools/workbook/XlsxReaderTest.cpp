@@ -7,6 +7,7 @@
 
 #include "PythonPeer.h"
 #include "TempFolder.h"
+#include "WorkbookReaderCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-using Cell = CQoXlsxReader::Cell;
+using namespace workbookcheck;
 
 char const writeWorkbooks[] = R"(
 import datetime, xlsxwriter
@@ -95,50 +96,6 @@ for name in ('xlsxwriter1900', 'xlsxwriter1904'):
     open(os.path.join(folder, name + '.peer'), 'w').write('\n'.join(out))
 )";
 
-std::string FromHex(std::string const &hex)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += char(std::strtol(hex.substr(i, 2).c_str(), nullptr, 16));
-    return bytes;
-}
-
-std::string Number(int type, double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, type == Cell::typeDate ? "%.6f" : "%.17g", value);
-    return text;
-}
-
-struct PeerSheet {
-    std::string name;
-    std::map<std::pair<long, int>, std::pair<int, std::string>> cells; // (row, col) -> (kind, value)
-};
-
-std::vector<PeerSheet> ReadPeer(std::string const &path)
-{
-    std::vector<PeerSheet> sheets;
-    for (std::string const &line : ReadPeerLines(path)) {
-        std::vector<std::string> p;
-        std::istringstream fields(line);
-        for (std::string part; std::getline(fields, part, '\t');)
-            p.push_back(part);
-        p.resize(4);
-        if (p[0] == "sheet") {
-            sheets.push_back(PeerSheet{FromHex(p[1]), {}});
-            continue;
-        }
-        int kind = p[2] == "b"   ? Cell::typeBoolean
-                   : p[2] == "n" ? Cell::typeNumber
-                   : p[2] == "d" ? Cell::typeDate
-                   : p[2] == "e" ? Cell::typeError
-                                 : Cell::typeText;
-        std::string value = kind == Cell::typeText || kind == Cell::typeError ? FromHex(p[3]) : p[3];
-        sheets.back().cells[{std::atol(p[0].c_str()), std::atoi(p[1].c_str())}] = {kind, value};
-    }
-    return sheets;
-}
-
 TEST(XlsxPeer, EveryCellAndEscapeReadsAsOpenpyxlReadsIt)
 {
     PeerFolder folder;
@@ -150,39 +107,7 @@ TEST(XlsxPeer, EveryCellAndEscapeReadsAsOpenpyxlReadsIt)
         CQoXlsxReader reader;
         reader.Open(folder.Path((std::string(name) + ".xlsx").c_str()).c_str());
         EXPECT_EQ(std::string(name).find("1904") != std::string::npos, reader.Date1904());
-        ASSERT_EQ(int(peer.size()), reader.SheetCount());
-        for (int sheet = 0; sheet < reader.SheetCount(); ++sheet) {
-            PeerSheet const &expected = peer[std::size_t(sheet)];
-            SCOPED_TRACE(expected.name);
-            EXPECT_EQ(expected.name, reader.SheetName(sheet).Str());
-            long top = expected.cells.begin()->first.first, bottom = expected.cells.rbegin()->first.first;
-            int left = 1 << 30, right = 0;
-            for (auto const &c : expected.cells) {
-                left = std::min(left, c.first.second);
-                right = std::max(right, c.first.second);
-            }
-            reader.OpenSheet(sheet);
-            ASSERT_EQ(right - left + 1, reader.ColumnCount());
-            ASSERT_EQ(bottom - top + 1, reader.RowCount());
-            EXPECT_EQ(top, reader.FirstRowNumber());
-            EXPECT_EQ(left, reader.FirstColumnNumber());
-            // Numbers to the last bit; dates to the microsecond openpyxl rounds to.
-            auto expectedCells = expected.cells;
-            for (auto &c : expectedCells)
-                if (c.second.first == Cell::typeNumber || c.second.first == Cell::typeDate)
-                    c.second.second = Number(c.second.first, std::strtod(c.second.second.c_str(), nullptr));
-            std::map<std::pair<long, int>, std::pair<int, std::string>> got;
-            std::vector<Cell> row;
-            for (long r = top; reader.NextRow(row); ++r)
-                for (std::size_t c = 0; c < row.size(); ++c) {
-                    Cell const &cell = row[c];
-                    if (cell.type == Cell::typeText || cell.type == Cell::typeError)
-                        got[{r, left + int(c)}] = {cell.type, std::string(cell.text.Str())};
-                    else if (cell.type != Cell::typeEmpty)
-                        got[{r, left + int(c)}] = {cell.type, Number(cell.type, cell.number)};
-                }
-            EXPECT_EQ(expectedCells, got);
-        }
+        ExpectSheetsAsPeer(reader, peer);
     }
 
     // Escaped characters read as written, from shared and inline strings.
@@ -195,12 +120,8 @@ TEST(XlsxPeer, EveryCellAndEscapeReadsAsOpenpyxlReadsIt)
                                                "\x80_x20AC_"};
     for (char const *name : {"escapes_shared.xlsx", "escapes_inline.xlsx"}) {
         SCOPED_TRACE(name);
-        CQoXlsxReader reader;
-        reader.Open(folder.Path(name).c_str());
-        reader.OpenSheet(0);
         std::vector<std::string> got;
-        std::vector<Cell> row;
-        while (reader.NextRow(row))
+        for (auto const &row : FirstSheetRows<CQoXlsxReader>(folder.Path(name)))
             got.emplace_back(row.at(0).text.Str());
         EXPECT_EQ(expected, got);
     }
@@ -257,13 +178,7 @@ TEST(XlsxHandMade, EveryCellKindAndLayoutReads)
     EXPECT_EQ("Daten & mehr", reader.SheetName(0).Str());
     EXPECT_EQ(1, reader.FindSheet("LEER$"));
 
-    struct Expected {
-        long row;
-        int column;
-        int type;
-        double number;
-        char const *text;
-    } const cells[] = {
+    std::vector<Expected> const cells = {
         {1, 1, Cell::typeNumber, 1, ""},       {1, 2, Cell::typeText, 0, "Formel & Text"},
         {3, 2, Cell::typeError, 0, "#DIV/0!"}, {4, 1, Cell::typeBoolean, 1, ""},
         {4, 3, Cell::typeDate, 46362.5, ""},   {6, 1, Cell::typeText, 0, "Kurs \x80\x80'"},
@@ -273,26 +188,8 @@ TEST(XlsxHandMade, EveryCellKindAndLayoutReads)
         {6, 6, Cell::typeNumber, 7, ""},      // unknown style: General
         {6, 7, Cell::typeNumber, 2, ""},      // [Red]0.00: a colour, no date
     };
-    reader.OpenSheet(0);
-    ASSERT_EQ(7, reader.ColumnCount());
-    ASSERT_EQ(6, reader.RowCount());
-    std::vector<std::vector<Cell>> rows;
+    ExpectCells(reader, 0, 7, 6, cells);
     std::vector<Cell> row;
-    while (reader.NextRow(row))
-        rows.push_back(row);
-    ASSERT_EQ(6u, rows.size());
-    std::size_t valued = 0;
-    for (auto const &r : rows)
-        for (Cell const &c : r)
-            valued += c.type != Cell::typeEmpty;
-    EXPECT_EQ(sizeof cells / sizeof *cells, valued);
-    for (Expected const &e : cells) {
-        SCOPED_TRACE(std::to_string(e.row) + "/" + std::to_string(e.column));
-        Cell const &c = rows[std::size_t(e.row - 1)][std::size_t(e.column - 1)];
-        EXPECT_EQ(e.type, c.type);
-        EXPECT_DOUBLE_EQ(e.number, c.number);
-        EXPECT_EQ(std::string(e.text), c.text.Str());
-    }
 
     reader.OpenSheet(1);
     EXPECT_EQ(0, reader.ColumnCount());
@@ -378,61 +275,34 @@ TEST(XlsxFaults, DamagedAndForeignFilesRaiseAClearErrorOddButSoundOnesRead)
     WriteBytes(folder.Path("protected.xlsx"), ole);
     WriteBytes(folder.Path("text.xlsx"), "Name;Betrag\nM\xFCller;12\n");
 
-    struct {
-        char const *file;
-        bool atOpen; // else when the first sheet is read
-        char const *says;
-    } const cases[] = {
-        {"missing.xlsx", true, "nicht gefunden"},
-        {"text.xlsx", true, "keine Excel-Arbeitsmappe"},
-        {"truncated.xlsx", true,
-         "besch\xE4"
-         "digt"},
-        {"noworkbook.xlsx", true, "keine Excel-Arbeitsmappe"},
-        {"old.xls", true, "im alten Excel-Format (.xls)"},
-        {"protected.xlsx", true, "Kennwortschutz in Excel entfernen"},
-        {"badxml.xlsx", false,
-         "besch\xE4"
-         "digt"},
-        {"deflate.xlsx", false,
-         "besch\xE4"
-         "digt"},
-        {"crc.xlsx", false,
-         "Pr\xFC"
-         "fsumme"},
-        {"huge.xlsx", false,
-         "gr\xF6\xDF"
-         "er als 1 GB"},
-        {"bomb.xlsx", false, "ungew\xF6hnlich stark komprimiert"},
-    };
-    for (auto const &c : cases) {
-        SCOPED_TRACE(c.file);
-        std::string path = folder.Path(c.file);
-        CQoXlsxReader reader;
-        try {
-            reader.Open(path.c_str());
-            ASSERT_FALSE(c.atOpen) << "opened";
-            reader.OpenSheet(0);
-            std::vector<Cell> row;
-            while (reader.NextRow(row)) {
-            }
-            ADD_FAILURE() << "read without error";
-        } catch (CQoException const &e) {
-            EXPECT_NE(std::string::npos, std::string(e.Message()).find(c.says)) << e.Message();
-            EXPECT_NE(std::string::npos, std::string(e.Message()).find(path)) << e.Message();
-        }
-        if (c.atOpen)
-            EXPECT_FALSE(reader.IsOpen());
-    }
+    ExpectFaults<CQoXlsxReader>(folder, {
+                                            {"missing.xlsx", true, "nicht gefunden"},
+                                            {"text.xlsx", true, "keine Excel-Arbeitsmappe"},
+                                            {"truncated.xlsx", true,
+                                             "besch\xE4"
+                                             "digt"},
+                                            {"noworkbook.xlsx", true, "keine Excel-Arbeitsmappe"},
+                                            {"old.xls", true, "im alten Excel-Format (.xls)"},
+                                            {"protected.xlsx", true, "Kennwortschutz in Excel entfernen"},
+                                            {"badxml.xlsx", false,
+                                             "besch\xE4"
+                                             "digt"},
+                                            {"deflate.xlsx", false,
+                                             "besch\xE4"
+                                             "digt"},
+                                            {"crc.xlsx", false,
+                                             "Pr\xFC"
+                                             "fsumme"},
+                                            {"huge.xlsx", false,
+                                             "gr\xF6\xDF"
+                                             "er als 1 GB"},
+                                            {"bomb.xlsx", false, "ungew\xF6hnlich stark komprimiert"},
+                                        });
 
     // Sizes come from the central directory: stored and zeroed local headers read alike.
     auto firstColumn = [&](char const *file) {
-        CQoXlsxReader reader;
-        reader.Open(folder.Path(file).c_str());
-        reader.OpenSheet(0);
         std::vector<std::string> texts;
-        std::vector<Cell> row;
-        while (reader.NextRow(row))
+        for (auto const &row : FirstSheetRows<CQoXlsxReader>(folder.Path(file)))
             texts.push_back(std::string(row[0].text.Str()) + "|" + std::string(row[2].text.Str()));
         return texts;
     };
