@@ -7,6 +7,7 @@ namespace {
 bool g_quiet = false;
 CQoInterActive::CorrectRepairFunc g_correctRepair = nullptr;
 CQoInterActive::RepairRecordFunc g_repairRecord = nullptr;
+thread_local CQoString t_repairRecordName;
 
 } // namespace
 
@@ -28,3 +29,7 @@ int CQoInterActive::RepairRecord(CQoString const &file, CQoString &data, int &po
 {
     return g_repairRecord ? g_repairRecord(file, data, pos) : repairNoHandler;
 }
+
+CQoString CQoInterActive::RepairRecordName() { return t_repairRecordName; }
+
+void CQoInterActive::SetRepairRecordName(CQoString const &name) { t_repairRecordName = name; }
