@@ -62,7 +62,8 @@ public:
     // empty outside such a call or when the filter named none. Per thread,
     // because each reading thread asks about its own record.
     static CQoString RepairRecordName();
-    // Set by a filter just before it asks the hook and emptied right after.
+    // Set by a filter just before it asks the hook and emptied right after;
+    // kept to its first 127 characters.
     static void SetRepairRecordName(CQoString const &name);
 
     CQoInterActive() = delete;

@@ -297,6 +297,36 @@ TEST(QoConvertWindow, RepairDialogNamesTheRecordAsTheLogDoes)
     EXPECT_NE(std::string::npos, program.Log().find(std::string(names[1]) + ": 11 Felder statt 10")) << program.Log();
 }
 
+// A run that ends while the window's thread is in a loop of the system (here
+// the recent-projects menu, which stays usable during a run; a message box
+// does the same) is still seen to end: its result shows and the next run can
+// start.
+TEST(QoConvertWindow, ARunEndingWhileAMenuIsOpenIsSeenToEnd)
+{
+    const std::string folder = Project("menu-open", "[Eingabe]\r\nDatei=viele.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\n"
+                                                    "firstrownames=1\r\n[Ausgabe]\r\nDatei=viele-aus.txt\r\nFormat=0\r\n");
+    std::string text = "Nr;Name;Ort\r\n";
+    for (int i = 1; i <= 100000; ++i)
+        text += std::to_string(i) + ";Meier;Bonn\r\n";
+    WriteFile(folder + "\\viele.txt", text);
+    Program program(folder);
+    ASSERT_NE(nullptr, program.Main());
+    program.Window().Press(IDC_CONVERT);
+    program.Window().Press(IDC_PROJECT_RECENT);
+    // The module is over and its end is on the way; only then the menu closes.
+    ASSERT_TRUE(qotest::WaitFor([&] { return program.Log().find("Konvertierung beendet mit") != std::string::npos; },
+                                60000))
+        << program.Log();
+    Sleep(1000);
+    PostMessageA(program.Main(), WM_CANCELMODE, 0, 0);
+    ASSERT_TRUE(program.RunOver()) << program.Status();
+    EXPECT_TRUE(LoggedResult(program, qoConvertDone)) << program.Log();
+    HWND summary = program.Dialog("Ergebnis der Konvertierung", NULL);
+    ASSERT_NE(nullptr, summary);
+    qotest::Dialog(summary).Press(IDOK);
+    EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindow(summary); }, 3000));
+}
+
 // The stops and refusals a user meets: each says what happened in the user's
 // terms and ends with the code a caller tells apart.
 TEST(QoConvertWindow, StopsAndRefusalsSayWhatHappened)
