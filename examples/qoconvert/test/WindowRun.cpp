@@ -265,13 +265,14 @@ TEST(QoConvertWindow, SummaryNamesWhatTheRunDidAndRecordsByTheirPlaceInTheInput)
 // sample's large file, cut short after its second defect.
 TEST(QoConvertWindow, RepairDialogNamesTheRecordAsTheLogDoes)
 {
-    const std::string folder =
-        Project("repair-name", "[Eingabe]\r\nDatei=kunden-gross.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nencloser=34\r\n"
-                               "firstrownames=1\r\n[Ausgabe]\r\nDatei=kunden-gross-aus.txt\r\nFormat=0\r\n");
-    std::string text = "Nr;Name;Vorname;Stra\xDF" "e;PLZ;Ort;Telefon;Firma;Betrag;Bemerkung\r\n";
+    const std::string folder = Project(
+        "repair-name", "[Eingabe]\r\nDatei=kunden-gross.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nencloser=34\r\n"
+                       "firstrownames=1\r\n[Ausgabe]\r\nDatei=kunden-gross-aus.txt\r\nFormat=0\r\n");
+    std::string text = "Nr;Name;Vorname;Anschrift;PLZ;Ort;Telefon;Firma;Betrag;Bemerkung\r\n";
     for (int i = 1; i <= 50010; ++i)
-        text += std::to_string(i) + ";M\xFCller;J\xFCrgen;Hauptstra\xDF" "e 1;10115;K\xF6ln;030-1234;\"Sch\xE4" "fer; J\xE4ger GbR\";" +
-                "12,50;" + (i == 5000 || i == 50000 ? "Stammkunde;zu viel" : "Stammkunde") + "\r\n";
+        text += std::to_string(i) +
+                ";M\xFCller;J\xFCrgen;Am Bach 1;10115;K\xF6ln;030-1234;\"M\xFCller; S\xF6hne\";12,50;" +
+                (i == 5000 || i == 50000 ? "Stammkunde;zu viel" : "Stammkunde") + "\r\n";
     WriteFile(folder + "\\kunden-gross.txt", text);
     Program program(folder);
     ASSERT_NE(nullptr, program.Main());
@@ -303,8 +304,9 @@ TEST(QoConvertWindow, RepairDialogNamesTheRecordAsTheLogDoes)
 // start.
 TEST(QoConvertWindow, ARunEndingWhileAMenuIsOpenIsSeenToEnd)
 {
-    const std::string folder = Project("menu-open", "[Eingabe]\r\nDatei=viele.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\n"
-                                                    "firstrownames=1\r\n[Ausgabe]\r\nDatei=viele-aus.txt\r\nFormat=0\r\n");
+    const std::string folder =
+        Project("menu-open", "[Eingabe]\r\nDatei=viele.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\n"
+                             "firstrownames=1\r\n[Ausgabe]\r\nDatei=viele-aus.txt\r\nFormat=0\r\n");
     std::string text = "Nr;Name;Ort\r\n";
     for (int i = 1; i <= 100000; ++i)
         text += std::to_string(i) + ";Meier;Bonn\r\n";
@@ -314,8 +316,8 @@ TEST(QoConvertWindow, ARunEndingWhileAMenuIsOpenIsSeenToEnd)
     program.Window().Press(IDC_CONVERT);
     program.Window().Press(IDC_PROJECT_RECENT);
     // The module is over and its end is on the way; only then the menu closes.
-    ASSERT_TRUE(qotest::WaitFor([&] { return program.Log().find("Konvertierung beendet mit") != std::string::npos; },
-                                60000))
+    ASSERT_TRUE(
+        qotest::WaitFor([&] { return program.Log().find("Konvertierung beendet mit") != std::string::npos; }, 60000))
         << program.Log();
     Sleep(1000);
     PostMessageA(program.Main(), WM_CANCELMODE, 0, 0);
