@@ -22,6 +22,11 @@
 //
 // The split reaches the whole data however long it is (the spin control runs on
 // 32-bit positions).
+//
+// Which record it is: a filter that asks names the record as its messages and
+// the log do (CQoInterActive::RepairRecordName, "Satz 50000 (Zeile 50001)"),
+// and the dialog shows that name on the line of "Korrektur:", so that the user can
+// find the record in the file and in the log.
 #pragma once
 
 #include <afxcmn.h>
@@ -33,7 +38,10 @@
 class QOMFCEXT_API CRepairRecordDlg : public CDialog
 {
 public:
-    enum { IDD = 4043 };
+    enum {
+        IDD = 4043,
+        IDC_RECORD_NAME = 4125 // the record's name, on the line of "Korrektur:"
+    };
 
     explicit CRepairRecordDlg(CWnd* pParent = NULL);
     virtual ~CRepairRecordDlg();
@@ -55,6 +63,8 @@ protected:
 private:
     // Puts the split at `nPos` (kept within the data) and shows the two parts.
     void Split(int nPos);
+    // Shows the name the reading filter gave the record, if it gave one.
+    void ShowRecordName();
     // The checks before the dialog closes; false keeps it open.
     bool MayClose(bool bTakeOver);
 

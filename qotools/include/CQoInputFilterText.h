@@ -14,7 +14,9 @@
 //
 // Defective records. When a record does not fit, the repair hook gets the
 // record followed by the data after it (at most 64 KiB) and the offset of the
-// next line as the presumed start of the next record. Its answers:
+// next line as the presumed start of the next record; while it decides,
+// CQoInterActive::RepairRecordName() names the record as the messages do
+// ("Satz 50000 (Zeile 50001)"). Its answers:
 //   take over  the corrected text is read as the record (it must fit; else
 //              the one-line correction, CQoInterActive::CorrectRepair, is
 //              asked until it does or gives up, which stops reading);

@@ -6,6 +6,9 @@
 // in, take over / skip / stop out) and the one-line correction of a record that
 // still does not fit. The text filters call `RepairRecord` and `CorrectRepair`;
 // without an installed hook they get a "no dialog" answer and decide themselves.
+// While a filter asks the repair hook it names the record the way its messages
+// do (`RepairRecordName`), so that the dialog can say which one it shows; the
+// hook's own signature stays as hosts have always installed it.
 //
 // The settings are process-wide and unlocked: set them on the user-interface
 // thread before any filter runs.
@@ -53,6 +56,15 @@ public:
     // Calls the installed repair dialog; repairNoHandler when none is installed.
     // The dialogs are asked in batch mode too: repairing needs the user.
     static int RepairRecord(CQoString const &file, CQoString &data, int &pos);
+
+    // The record that the repair hook running on this thread is asked about,
+    // as the reading filter names it in its messages ("Satz 7 (Zeile 9)");
+    // empty outside such a call or when the filter named none. Per thread,
+    // because each reading thread asks about its own record.
+    static CQoString RepairRecordName();
+    // Set by a filter just before it asks the hook and emptied right after;
+    // kept to its first 127 characters.
+    static void SetRepairRecordName(CQoString const &name);
 
     CQoInterActive() = delete;
 };

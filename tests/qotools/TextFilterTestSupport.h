@@ -35,6 +35,7 @@ struct RepairScript {
     struct Call {
         std::string data;
         int pos;
+        std::string name; // the record as the filter named it for the dialog
     };
     static inline std::vector<Call> calls;
     static inline std::vector<int> answers;         // one per call; repairStop when used up
@@ -43,7 +44,7 @@ struct RepairScript {
 
     static int Hook(CQoString const &, CQoString &data, int &pos)
     {
-        calls.push_back({std::string(data.Str()), pos});
+        calls.push_back({std::string(data.Str()), pos, std::string(CQoInterActive::RepairRecordName().Str())});
         std::size_t i = calls.size() - 1;
         int answer = i < answers.size() ? answers[i] : CQoInterActive::repairStop;
         if (answer == CQoInterActive::repairTakeOver && i < records.size())

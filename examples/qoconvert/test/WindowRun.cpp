@@ -21,7 +21,8 @@
 namespace {
 
 // Ids of the library's dialogs that the program opens.
-const int kRepairIgnore = 4124; // "Satz ignorieren"
+const int kRepairIgnore = 4124;     // "Satz ignorieren"
+const int kRepairRecordName = 4125; // which record it is
 
 std::string BinDir()
 {
@@ -257,6 +258,75 @@ TEST(QoConvertWindow, SummaryNamesWhatTheRunDidAndRecordsByTheirPlaceInTheInput)
     dialog.Press(IDOK);
     EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindow(summary); }, 3000));
     EXPECT_TRUE(LoggedResult(program, qoConvertSkipped));
+}
+
+// The repair dialog says which record it shows, by the name the log uses: its
+// place among all records, the skipped ones counted, and its line. The
+// sample's large file, cut short after its second defect.
+TEST(QoConvertWindow, RepairDialogNamesTheRecordAsTheLogDoes)
+{
+    const std::string folder = Project(
+        "repair-name", "[Eingabe]\r\nDatei=kunden-gross.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nencloser=34\r\n"
+                       "firstrownames=1\r\n[Ausgabe]\r\nDatei=kunden-gross-aus.txt\r\nFormat=0\r\n");
+    std::string text = "Nr;Name;Vorname;Anschrift;PLZ;Ort;Telefon;Firma;Betrag;Bemerkung\r\n";
+    for (int i = 1; i <= 50010; ++i)
+        text += std::to_string(i) +
+                ";M\xFCller;J\xFCrgen;Am Bach 1;10115;K\xF6ln;030-1234;\"M\xFCller; S\xF6hne\";12,50;" +
+                (i == 5000 || i == 50000 ? "Stammkunde;zu viel" : "Stammkunde") + "\r\n";
+    WriteFile(folder + "\\kunden-gross.txt", text);
+    Program program(folder);
+    ASSERT_NE(nullptr, program.Main());
+    program.Window().Press(IDC_CONVERT);
+
+    const char* const names[] = {"Satz 5000 (Zeile 5001)", "Satz 50000 (Zeile 50001)"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        HWND repair = program.Dialog("Daten korrigieren...", NULL, 60000);
+        ASSERT_NE(nullptr, repair);
+        EXPECT_EQ(name, TextOf(repair, kRepairRecordName)) << AllTexts(repair);
+        if (name != names[0]) {
+            if (const char* dir = getenv("QO_CAPTURE_DIR"))
+                qotest::CaptureWindow(repair, (std::string(dir) + "\\qoconvert-repair-name.png").c_str());
+            qotest::Dialog(repair).Press(IDCANCEL);
+        } else {
+            qotest::Dialog(repair).Press(kRepairIgnore);
+        }
+        ASSERT_TRUE(qotest::WaitFor([&] { return !IsWindow(repair); }, 5000));
+    }
+    ASSERT_TRUE(program.RunOver());
+    // The log names it the same way.
+    EXPECT_NE(std::string::npos, program.Log().find(std::string(names[1]) + ": 11 Felder statt 10")) << program.Log();
+}
+
+// A run that ends while the window's thread is in a loop of the system (here
+// the recent-projects menu, which stays usable during a run; a message box
+// does the same) is still seen to end: its result shows and the next run can
+// start.
+TEST(QoConvertWindow, ARunEndingWhileAMenuIsOpenIsSeenToEnd)
+{
+    const std::string folder =
+        Project("menu-open", "[Eingabe]\r\nDatei=viele.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\n"
+                             "firstrownames=1\r\n[Ausgabe]\r\nDatei=viele-aus.txt\r\nFormat=0\r\n");
+    std::string text = "Nr;Name;Ort\r\n";
+    for (int i = 1; i <= 100000; ++i)
+        text += std::to_string(i) + ";Meier;Bonn\r\n";
+    WriteFile(folder + "\\viele.txt", text);
+    Program program(folder);
+    ASSERT_NE(nullptr, program.Main());
+    program.Window().Press(IDC_CONVERT);
+    program.Window().Press(IDC_PROJECT_RECENT);
+    // The module is over and its end is on the way; only then the menu closes.
+    ASSERT_TRUE(
+        qotest::WaitFor([&] { return program.Log().find("Konvertierung beendet mit") != std::string::npos; }, 60000))
+        << program.Log();
+    Sleep(1000);
+    PostMessageA(program.Main(), WM_CANCELMODE, 0, 0);
+    ASSERT_TRUE(program.RunOver()) << program.Status();
+    EXPECT_TRUE(LoggedResult(program, qoConvertDone)) << program.Log();
+    HWND summary = program.Dialog("Ergebnis der Konvertierung", NULL);
+    ASSERT_NE(nullptr, summary);
+    qotest::Dialog(summary).Press(IDOK);
+    EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindow(summary); }, 3000));
 }
 
 // The stops and refusals a user meets: each says what happened in the user's

@@ -45,7 +45,7 @@ extern "C" void OnAbort(int)
 }
 } // namespace
 
-CQoConvertApp::CQoConvertApp() : m_batch(false), m_exitCode(0) {}
+CQoConvertApp::CQoConvertApp() : m_batch(false), m_exitCode(0), m_hDoneFilter(NULL) {}
 
 void CQoConvertApp::ParseArguments()
 {
@@ -97,6 +97,11 @@ BOOL CQoConvertApp::InitInstance()
     }
 
     CQoInterActive::SetRepairRecord(RepairDuringConversion);
+    // The executer's end is a message to this thread, not to a window: a loop
+    // of the system (a menu such as the recent projects, a message box, moving
+    // the window) takes it from the queue and drops it, and the window would
+    // wait for a run that is long over. Those loops call the filter hook.
+    m_hDoneFilter = SetWindowsHookExA(WH_MSGFILTER, KeepDoneInSystemLoops, NULL, GetCurrentThreadId());
     CMainDlg dlg;
     m_pMainWnd = &dlg;
     dlg.DoModal();
@@ -104,8 +109,22 @@ BOOL CQoConvertApp::InitInstance()
     return FALSE;
 }
 
+LRESULT CALLBACK CQoConvertApp::KeepDoneInSystemLoops(int code, WPARAM wParam, LPARAM lParam)
+{
+    MSG* msg = reinterpret_cast<MSG*>(lParam);
+    if (code >= 0 && msg != NULL && msg->hwnd == NULL && msg->message == WM_QOCONVERT_DONE) {
+        theApp.OnConversionDone(msg->wParam, msg->lParam);
+        return TRUE; // handled: the loop goes on without it
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
 int CQoConvertApp::ExitInstance()
 {
+    if (m_hDoneFilter != NULL) {
+        UnhookWindowsHookEx(m_hDoneFilter);
+        m_hDoneFilter = NULL;
+    }
     _theLog << "qoconvert beendet mit " << (long)m_exitCode << CQoLog::endl;
     _theLog.Close();
     CSingleWinApp::ExitInstance();

@@ -55,7 +55,9 @@ protected:
 private:
     void ParseArguments();
     int RunBatch();
+    static LRESULT CALLBACK KeepDoneInSystemLoops(int code, WPARAM wParam, LPARAM lParam);
     int m_exitCode;
+    HHOOK m_hDoneFilter;
 };
 
 extern CQoConvertApp theApp;

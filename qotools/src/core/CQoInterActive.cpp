@@ -2,11 +2,18 @@
 
 #include "CQoString.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 bool g_quiet = false;
 CQoInterActive::CorrectRepairFunc g_correctRepair = nullptr;
 CQoInterActive::RepairRecordFunc g_repairRecord = nullptr;
+// A plain buffer: a thread-local object with a destructor in a DLL would run
+// it at the exit of every reading thread, and names are short.
+constexpr std::size_t kMaxRecordName = 127;
+thread_local char t_repairRecordName[kMaxRecordName + 1];
 
 } // namespace
 
@@ -27,4 +34,13 @@ CQoInterActive::RepairRecordFunc CQoInterActive::GetRepairRecord() { return g_re
 int CQoInterActive::RepairRecord(CQoString const &file, CQoString &data, int &pos)
 {
     return g_repairRecord ? g_repairRecord(file, data, pos) : repairNoHandler;
+}
+
+CQoString CQoInterActive::RepairRecordName() { return CQoString(t_repairRecordName); }
+
+void CQoInterActive::SetRepairRecordName(CQoString const &name)
+{
+    std::size_t const length = std::min<std::size_t>(static_cast<std::size_t>(name.GetLength()), kMaxRecordName);
+    std::memcpy(t_repairRecordName, name.GetString(), length);
+    t_repairRecordName[length] = '\0';
 }

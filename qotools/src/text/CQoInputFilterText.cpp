@@ -22,6 +22,15 @@ constexpr int kSampleRows = 100;
 constexpr int kMaxCorrections = 100;
 
 [[noreturn]] void ThrowStopped(CQoString const &file) { CQoException::Throw("Einlesen abgebrochen", file); }
+// Names the record for the repair hook (and its dialog) for the length of
+// the call, a hook that raises included: no later caller may see it.
+struct NamedForRepair {
+    explicit NamedForRepair(CQoString const &name) { CQoInterActive::SetRepairRecordName(name); }
+    ~NamedForRepair() { CQoInterActive::SetRepairRecordName(CQoString()); }
+    NamedForRepair(NamedForRepair const &) = delete;
+    NamedForRepair &operator=(NamedForRepair const &) = delete;
+};
+
 } // namespace
 
 CQoInputFilterText::CQoInputFilterText() : m_reader(new QoTextReader) {}
@@ -286,7 +295,11 @@ bool CQoInputFilterText::HandleDefect(long long offset, CQoString const &why, in
     }
     int const presumed = pos;
     CQoString const name = RecordName(offset); // moves the reader; `data` holds the record
-    int answer = ReportWrongInput(data, pos);
+    int answer;
+    {
+        NamedForRepair named(name);
+        answer = ReportWrongInput(data, pos);
+    }
     m_strLastWrongInput = name + ": " + why + " (" + m_strFileName + ")";
     if (pos <= 0 || pos > static_cast<int>(avail))
         pos = presumed;

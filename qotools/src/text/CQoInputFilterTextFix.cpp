@@ -8,6 +8,19 @@
 
 #include <cstring>
 
+namespace {
+
+// Names the record for the repair hook (and its dialog) for the length of
+// the call, a hook that raises included: no later caller may see it.
+struct NamedForRepair {
+    explicit NamedForRepair(CQoString const &name) { CQoInterActive::SetRepairRecordName(name); }
+    ~NamedForRepair() { CQoInterActive::SetRepairRecordName(CQoString()); }
+    NamedForRepair(NamedForRepair const &) = delete;
+    NamedForRepair &operator=(NamedForRepair const &) = delete;
+};
+
+} // namespace
+
 CQoInputFilterTextFix::CQoInputFilterTextFix() : m_reader(new QoTextReader) { m_fileType = filterTextFix; }
 
 CQoInputFilterTextFix::CQoInputFilterTextFix(CQoInputFilterTextFix const &other)
@@ -154,8 +167,14 @@ bool CQoInputFilterTextFix::HandleShortRecord(long row, long long offset, std::s
         return false;
     CQoString data(m_reader->Data(), static_cast<int>(have));
     int pos = static_cast<int>(have);
-    int answer = ReportWrongInput(data, pos);
-    m_strLastWrongInput.Format("Satz %ld: %d statt %d Zeichen (%s)", row + 1, static_cast<int>(have), m_nRecordLen,
+    CQoString name;
+    name.Format("Satz %ld", row + 1);
+    int answer;
+    {
+        NamedForRepair named(name);
+        answer = ReportWrongInput(data, pos);
+    }
+    m_strLastWrongInput.Format("%s: %d statt %d Zeichen (%s)", name.GetString(), static_cast<int>(have), m_nRecordLen,
                                m_strFileName.GetString());
     switch (answer) {
     case CQoInterActive::repairTakeOver: {

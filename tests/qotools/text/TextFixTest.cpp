@@ -51,6 +51,7 @@ TEST(TextFixRecords, RecordsFollowEachOtherAShortLastOneIsReported)
         f.Init(path.c_str());
         EXPECT_EQ((Row{"cc", ""}), AllRows(f).at(2));
         EXPECT_EQ("ccc", RepairScript::calls.at(0).data);
+        EXPECT_EQ("Satz 3", RepairScript::calls.at(0).name);
     }
     {
         RepairScript script({CQoInterActive::repairSkip});
@@ -105,6 +106,7 @@ TEST(TextVFLines, TextBeyondTheLastColumnIsDefective)
     RepairScript script({CQoInterActive::repairTakeOver}, {"abEF"});
     f.Init(path.c_str());
     EXPECT_EQ((std::vector<Row>{{"ab", "cd"}, {"ab", "EF"}, {"ab", ""}}), AllRows(f));
+    EXPECT_EQ("Satz 2 (Zeile 2)", RepairScript::calls.at(0).name);
 }
 
 TEST(TextFixSettings, TheLayoutRoundTripsThroughTheConfiguration)

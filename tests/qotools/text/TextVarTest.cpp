@@ -174,8 +174,12 @@ TEST(TextVarDefects, WithoutHookARecordRaisesWithItsRowAHookSkipsTakesOverOrStop
         ASSERT_EQ(2u, RepairScript::calls.size());
         EXPECT_EQ("3;4;5\n6;7\n8;9;10\n11;12\n", RepairScript::calls[0].data);
         EXPECT_EQ(6, RepairScript::calls[0].pos);
-        // A record is named by its place in the file, the skipped one counted.
+        // A record is named by its place in the file, the skipped one counted:
+        // in the message and, while the hook decides, for the dialog.
         EXPECT_EQ(0u, std::string(f->LastWrongInput().Str()).find("Satz 4 (Zeile 5):")) << f->LastWrongInput().Str();
+        EXPECT_EQ("Satz 2 (Zeile 3)", RepairScript::calls[0].name);
+        EXPECT_EQ("Satz 4 (Zeile 5)", RepairScript::calls[1].name);
+        EXPECT_EQ("", std::string(CQoInterActive::RepairRecordName().Str())) << "named beyond the hook's call";
         // Going back does not ask again.
         ASSERT_TRUE(f->AbsoluteRow(2));
         EXPECT_EQ((Row{"8", "9+10"}), CurrentRow(*f));
@@ -203,6 +207,7 @@ TEST(TextVarDefects, WithoutHookARecordRaisesWithItsRowAHookSkipsTakesOverOrStop
         VarPtr f(OpenVar(path, ';', true));
         EXPECT_EQ((std::vector<Row>{{"1", "x\ny"}, {"5", "6"}}), AllRows(*f));
         EXPECT_EQ(0u, std::string(f->LastWrongInput().Str()).find("Satz 2 (Zeile 4):")) << f->LastWrongInput().Str();
+        EXPECT_EQ("Satz 2 (Zeile 4)", RepairScript::calls.at(0).name);
     }
 }
 
