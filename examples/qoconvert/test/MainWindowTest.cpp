@@ -644,8 +644,6 @@ TEST(MainWindow, TheDocsPicturesShowEachStateAUserMeets)
     const std::string folder = NewProject("bilder");
     const std::string ini = folder + "\\qoconvert.ini";
     const auto capture = [](HWND w, const char* name) {
-        // Active, as the window a user works in.
-        qotest::BringToFront(w);
         Pump(300);
         EXPECT_TRUE(qotest::CaptureWindow(w, qotest::CapturePath(name).c_str())) << name;
     };
