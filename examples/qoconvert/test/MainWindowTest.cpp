@@ -10,7 +10,9 @@
 #include <CColoredListCtrl.h>
 #include <CQoConfigFile.h>
 #include <CQoException.h>
+#include <CQoInterActive.h>
 #include <CQoOutputFilterDbase.h>
+#include <CRepairRecordDlg.h>
 
 #include "Capture.h"
 #include "DialogDriver.h"
@@ -595,6 +597,177 @@ TEST(MainWindow, EveryFieldAndButtonHasAKeyOfItsOwn)
             [&] { return GetFileAttributesA((folder + "\\kunden.txt").c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000));
         EXPECT_TRUE(WaitUntil([&] { return window.IsEnabled(IDC_CONVERT); }, 30000));
     });
+}
+
+// The pictures of the sample program in docs/: each state a user meets,
+// taken from today's window so that they never drift from it. The project
+// lies in a fixed folder under %TEMP%: the pictures show no checkout.
+const char kPlaces[] = "Nr;Name;Stra\xDF"
+                       "e;Ort\r\n1;M\xFCller;Hauptstra\xDF"
+                       "e 5;M\xFCnchen\r\n2;Gr\xF6\xDF"
+                       "er;Am B\xE4"
+                       "chle 12;\xD6hringen\r\n3;Schulze;\xDC"
+                       "bersee-Allee 1;\xDC"
+                       "berlingen\r\n";
+
+DWORD g_windowThread = 0;
+
+// The repair dialog as the program installs it: for the run only, not for
+// the previews on the window's thread.
+int RepairDuringRun(CQoString const& file, CQoString& data, int& pos)
+{
+    if (GetCurrentThreadId() == g_windowThread)
+        return CQoInterActive::repairNoHandler;
+    return CRepairRecordDlgDoIt(file, data, pos);
+}
+
+HWND RepairDialog()
+{
+    HWND found = NULL;
+    EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid != GetCurrentProcessId() || !IsWindowVisible(hwnd) ||
+                qotest::WindowText(hwnd) != "Daten korrigieren...")
+                return TRUE;
+            *reinterpret_cast<HWND*>(lp) = hwnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST(MainWindow, TheDocsPicturesShowEachStateAUserMeets)
+{
+    FreshAppData("pictures");
+    const std::string folder = NewProject("bilder");
+    const std::string ini = folder + "\\qoconvert.ini";
+    const auto capture = [](HWND w, const char* name) {
+        Pump(300);
+        EXPECT_TRUE(qotest::CaptureWindow(w, qotest::CapturePath(name).c_str())) << name;
+    };
+    WriteFile(folder + "\\kunden.txt", kPlaces);
+
+    // As it opens on a job; converted into a dBase file, which is read below.
+    WriteFile(ini, "[Eingabe]\r\nDatei=kunden.txt\r\nFormat=0\r\n[Ausgabe]\r\nDatei=kunden-neu.txt\r\nFormat=0\r\n");
+    WithWindow(folder, [&](Dialog& window) {
+        EXPECT_EQ("qoconvert", window.Title());
+        capture(window.Hwnd(), "qoconvert-main.png");
+        PickOutputKind(window, 2);
+        ASSERT_EQ("kunden-neu.dbf", window.Text(IDC_OUTPUT_FILE));
+        Convert(window);
+    });
+
+    WriteFile(
+        ini,
+        "[Eingabe]\r\nDatei=kunden-neu.dbf\r\nFormat=3\r\n[Ausgabe]\r\nDatenbank=kunden.mdb\r\nTabelle=Kunden\r\n");
+    WithWindow(folder, [&](Dialog& window) {
+        EXPECT_EQ("Datenban&k:", window.Text(IDC_OUTPUT_FILE_LABEL));
+        capture(window.Hwnd(), "qoconvert-dbase-table.png");
+    });
+
+    // The ODBC source: the delimited file converted into an SQLite file first.
+    const char odbc[] = "ODBC=Driver=SQLite3;Database=kunden.db\r\nTabelle=Kunden\r\n";
+    WriteFile(ini, std::string("[Eingabe]\r\nDatei=kunden.txt\r\nFormat=0\r\n[Ausgabe]\r\n") + odbc);
+    WithWindow(folder, [&](Dialog& window) { Convert(window); });
+    WriteFile(ini, std::string("[Eingabe]\r\n") + odbc + "[Ausgabe]\r\nDatei=kunden-odbc.txt\r\nFormat=0\r\n");
+    WithWindow(folder, [&](Dialog& window) {
+        HWND page = PageWith(window.Hwnd(), IDC_ODBC_PREVIEW);
+        EXPECT_EQ(3, ListView_GetItemCount(GetDlgItem(page, IDC_ODBC_PREVIEW)));
+        capture(window.Hwnd(), "qoconvert-odbc.png");
+    });
+
+    // Fixed-length records without line breaks: the delimited file's fields
+    // padded to 3, 10, 18 and 12 characters.
+    std::string records;
+    std::istringstream lines(std::string(kPlaces).substr(std::string(kPlaces).find('\n') + 1));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line.substr(0, line.find('\r')));
+        std::string field;
+        for (std::size_t width : {3, 10, 18, 12}) {
+            std::getline(fields, field, ';');
+            records += field + std::string(width - field.size(), ' ');
+        }
+    }
+    ASSERT_EQ(3u * 43, records.size());
+    WriteFile(folder + "\\kunden.fix", records);
+    WriteFile(ini, "[Eingabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n[Eingabefilter]\r\nrecordlen=43\r\ncolumns=4\r\n"
+                   "collen0=3\r\ncollen1=10\r\ncollen2=18\r\ncollen3=12\r\n"
+                   "[Ausgabe]\r\nDatei=kunden-fest.txt\r\nFormat=1\r\n");
+    WithWindow(folder, [&](Dialog& window) {
+        EXPECT_EQ(1, window.Selection(IDC_INPUT_KIND));
+        capture(window.Hwnd(), "qoconvert-fixed.png");
+    });
+
+    // The columns: Adresse composed of Strasse and Ort, written before Name,
+    // Nr left out.
+    WriteFile(ini,
+              "[Eingabe]\r\nDatei=kunden.txt\r\nFormat=0\r\n[Ausgabe]\r\nDatei=spalten.txt\r\nFormat=0\r\n"
+              "[Funktionen]\r\nFunktionen=1\r\nFunktion0Id=20000\r\nFunktion0Name=Adresse\r\nFunktion0Teile=2\r\n"
+              "Funktion0Teil0Id=3\r\nFunktion0Teil0Trenner=\r\nFunktion0Teil1Id=4\r\nFunktion0Teil1Trenner=,\\s\r\n"
+              "[Spalten]\r\nMultiColumnType=1\r\nInnerColumns=4\r\n"
+              "Inner0Id=1\r\nInner0Function=1\r\nInner0Name=Nr\r\nInner0Source=0\r\n"
+              "Inner1Id=2\r\nInner1Function=2\r\nInner1Name=Name\r\nInner1Source=1\r\n"
+              "Inner2Id=3\r\nInner2Function=3\r\nInner2Name=Stra\\xDF"
+              "e\r\nInner2Source=2\r\n"
+              "Inner3Id=4\r\nInner3Function=4\r\nInner3Name=Ort\r\nInner3Source=3\r\n"
+              "OuterColumns=3\r\nOuter0Id=0\r\nOuter0Name=Nr\r\nOuter1Id=1\r\nOuter1Name=Name\r\n"
+              "Outer2Id=2\r\nOuter2Name=Adresse\r\nAssignments=4\r\nAssign0Outer=0\r\nAssign0Inner=1\r\n"
+              "Assign1Outer=1\r\nAssign1Inner=2\r\nAssign2Outer=2\r\nAssign2Inner=3\r\n"
+              "Assign3Outer=2\r\nAssign3Inner=4\r\nAssign3Separator=,\\s\r\n"
+              "[Spaltenauswahl]\r\nSpalten=3\r\nSpalte0Name=Adresse\r\nSpalte0Ausgabe=1\r\n"
+              "Spalte1Name=Name\r\nSpalte1Ausgabe=1\r\nSpalte2Name=Nr\r\nSpalte2Ausgabe=0\r\n");
+    WithWindow(folder, [&](Dialog& window) {
+        HWND shown = NULL;
+        g_driver->Expect([&](Dialog& columns) {
+            EXPECT_EQ("Ausgabespalten", columns.Title());
+            capture(columns.Hwnd(), "qoconvert-columns.png");
+            shown = columns.Hwnd();
+            columns.Press(IDCANCEL);
+        });
+        window.Press(IDC_COLUMNS);
+        EXPECT_TRUE(WaitUntil([&] { return shown != NULL && !IsWindow(shown); }, 10000)) << "no column dialog";
+    });
+
+    // During a run that meets a defective record: the repair dialog in front
+    // of the window. The record lies so far in that the window has shown
+    // some progress before (the run reports at most every 50 ms). Skipped,
+    // the run converts the rest.
+    std::string large = "Nr;Name;Stra\xDF"
+                        "e;Ort\r\n";
+    for (int i = 1; i <= 600000; ++i)
+        large += std::to_string(i) +
+                 ";Meier;Hauptstra\xDF"
+                 "e " +
+                 std::to_string(i % 200) + ";Bonn" + (i == 500000 ? ";zuviel" : "") + "\r\n";
+    WriteFile(folder + "\\kunden-gross.txt", large);
+    WriteFile(ini, "[Eingabe]\r\nDatei=kunden-gross.txt\r\nFormat=0\r\n[Ausgabe]\r\nDatei=kunden-gross.fix\r\n"
+                   "Format=1\r\n");
+    g_windowThread = GetCurrentThreadId();
+    const CQoInterActive::RepairRecordFunc before = CQoInterActive::GetRepairRecord();
+    CQoInterActive::SetRepairRecord(RepairDuringRun);
+    WithWindow(folder, [&](Dialog& window) {
+        ExpectSummary();
+        window.Press(IDC_CONVERT);
+        HWND repair = NULL;
+        ASSERT_TRUE(WaitUntil([&] { return (repair = RepairDialog()) != NULL; }, 30000)) << "no repair dialog";
+        EXPECT_EQ(0u, window.Text(IDC_STATUS).find("Konvertierung l\xE4uft")) << window.Text(IDC_STATUS);
+        // The capture brings the window to the front; the dialog, which has
+        // no parent, comes back in front of it while the capture waits for
+        // the paint.
+        static HWND s_front;
+        s_front = repair;
+        const UINT_PTR raise = SetTimer(NULL, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+            SetWindowPos(s_front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        });
+        capture(window.Hwnd(), "qoconvert-progress.png");
+        KillTimer(NULL, raise);
+        PostMessageA(repair, WM_COMMAND, IDC_REPAIR_IGNORE, 0);
+        EXPECT_TRUE(WaitUntil([&] { return window.IsEnabled(IDC_CONVERT); }, 60000)) << "the run did not end";
+        Pump(200);
+    });
+    CQoInterActive::SetRepairRecord(before);
 }
 
 } // namespace
