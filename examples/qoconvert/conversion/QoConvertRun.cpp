@@ -127,6 +127,8 @@ public:
 
     bool Advance(long records, long long position) override
     {
+        m_records = records;
+        m_position = position;
         if (++m_nCalls % kCheckEvery != 0)
             return true;
         ULONGLONG now = GetTickCount64();
@@ -141,10 +143,14 @@ public:
         if (m_hWnd != NULL)
             PostMessageA(m_hWnd, WM_QOCONVERT_PROGRESS, (WPARAM)records, (LPARAM)position);
     }
+    // Where the run stands now, before it waits for a user.
+    void PostLatest() { Post(m_records, m_position); }
 
 private:
     HWND m_hWnd;
     HANDLE m_hCancel;
+    long m_records = 0;
+    long long m_position = 0;
     unsigned m_nCalls = 0;
     ULONGLONG m_last = 0;
 };
@@ -158,9 +164,9 @@ private:
 class CRepairWatch
 {
 public:
-    CRepairWatch(bool aside, HANDLE cancel)
+    CRepairWatch(bool aside, HANDLE cancel, CRunProgress* progress)
         : m_savedRepair(CQoInterActive::GetRepairRecord()), m_savedCorrect(CQoInterActive::GetCorrectRepair()),
-          m_bAside(aside), m_timer(0)
+          m_bAside(aside), m_pProgress(progress), m_timer(0)
     {
         s_pActive = this;
         m_hCancel = cancel;
@@ -197,6 +203,8 @@ private:
             self->m_bStopped = true;
             return CQoInterActive::repairStop;
         }
+        // The window shows the record the dialog is about, not one of 50 ms ago.
+        self->m_pProgress->PostLatest();
         const int answer = self->m_savedRepair(file, data, pos);
         if (answer == CQoInterActive::repairStop)
             self->m_bStopped = true;
@@ -236,6 +244,7 @@ private:
     CQoInterActive::CorrectRepairFunc m_savedCorrect;
     CQoInterActive::CorrectRepairFunc m_correct = NULL;
     bool m_bAside;
+    CRunProgress* m_pProgress;
     HANDLE m_hCancel = NULL;
     UINT_PTR m_timer;
     bool m_bStopped = false;
@@ -311,7 +320,7 @@ int Run(const RunArguments& args)
 
     int result = qoConvertFailed;
     long records = 0;
-    CRepairWatch repair(args.batch, cancel);
+    CRepairWatch repair(args.batch, cancel, &progress);
     try {
         records = job.Run();
         progress.Post(records, input.IsDatabase() ? -1 : FileSize(input.Location()));

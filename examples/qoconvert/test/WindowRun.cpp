@@ -45,9 +45,13 @@ void WriteFile(const std::string& path, const std::string& text) { std::ofstream
 // A fresh project folder under the test's working folder.
 std::string Project(const std::string& name, const std::string& ini)
 {
-    char here[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, here);
-    std::string folder = std::string(here) + "\\window-" + name;
+    // In the temporary folder rather than the checkout: the summary's picture
+    // shows the folder, and it must be the same from every checkout.
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "qoconvert-fenster";
+    CreateDirectoryA(folder.c_str(), NULL);
+    folder += "\\" + name;
     CreateDirectoryA(folder.c_str(), NULL);
     DeleteFileA((folder + "\\qoconvert.log").c_str());
     WriteFile(folder + "\\qoconvert.ini", ini);
@@ -299,9 +303,9 @@ TEST(QoConvertWindow, RepairDialogNamesTheRecordAsTheLogDoes)
 }
 
 // A run that ends while the window's thread is in a loop of the system (here
-// the recent-projects menu, which stays usable during a run; a message box
-// does the same) is still seen to end: its result shows and the next run can
-// start.
+// the window's system menu; a message box does the same) is still seen to
+// end: its result shows and the next run can start. What would open another
+// project is shut during the run.
 TEST(QoConvertWindow, ARunEndingWhileAMenuIsOpenIsSeenToEnd)
 {
     const std::string folder =
@@ -314,7 +318,8 @@ TEST(QoConvertWindow, ARunEndingWhileAMenuIsOpenIsSeenToEnd)
     Program program(folder);
     ASSERT_NE(nullptr, program.Main());
     program.Window().Press(IDC_CONVERT);
-    program.Window().Press(IDC_PROJECT_RECENT);
+    EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindowEnabled(GetDlgItem(program.Main(), IDC_PROJECT_RECENT)); }, 5000));
+    PostMessageA(program.Main(), WM_SYSCOMMAND, SC_KEYMENU, ' ');
     // The module is over and its end is on the way; only then the menu closes.
     ASSERT_TRUE(
         qotest::WaitFor([&] { return program.Log().find("Konvertierung beendet mit") != std::string::npos; }, 60000))

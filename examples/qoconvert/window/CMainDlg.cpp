@@ -623,8 +623,9 @@ void CMainDlg::OnConvert()
 
 void CMainDlg::EnableForRun(bool running)
 {
-    const int controls[] = {IDC_PROJECT_BROWSE, IDC_INPUT_KIND,  IDC_INPUT_FILE, IDC_INPUT_TABLE,
-                            IDC_OUTPUT_FORMAT,  IDC_OUTPUT_FILE, IDC_COLUMNS,    IDC_CONVERT};
+    // Nothing that would open another project or change the job under the run.
+    const int controls[] = {IDC_PROJECT_BROWSE, IDC_PROJECT_RECENT, IDC_INPUT_KIND, IDC_INPUT_FILE, IDC_INPUT_TABLE,
+                            IDC_OUTPUT_FORMAT,  IDC_OUTPUT_FILE,    IDC_COLUMNS,    IDC_CONVERT};
     for (int id : controls)
         GetDlgItem(id)->EnableWindow(!running);
     // Nothing to browse for an ODBC source.
