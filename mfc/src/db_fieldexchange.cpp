@@ -82,7 +82,14 @@ void CRecordset::ExchangeText(CFieldExchange* pFX, LPCTSTR szName, CString& valu
       if (m_pDatabase->GetTextForm() == CDatabase::textUtf8) {
         // The store keeps UTF-8 and takes narrow text as it comes: converted
         // here, the driver has nothing left to convert.
-        qodb::Utf8Into(StageValue(nField, qodb::Utf8Length(value, nLength)), value, nLength);
+        // Every byte of Windows-1252 beyond ASCII takes two or three: the
+        // same length means plain ASCII, copied as it is.
+        const size_t nBytes = qodb::Utf8Length(value, nLength);
+        char* pTo = StageValue(nField, nBytes);
+        if (nBytes == nLength)
+          qodb::CopyBytes(pTo, value, nLength);
+        else
+          qodb::Utf8Into(pTo, value, nLength);
       } else {
         qodb::CopyBytes(StageValue(nField, nLength), value, nLength);
       }

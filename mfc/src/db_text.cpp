@@ -83,7 +83,18 @@ size_t Utf8Into(char* out, const char* p, size_t nLength) {
 size_t Utf8Length(const char* p, size_t nLength) {
   const Utf8Table& table = Table();
   size_t nBytes = nLength;
-  for (size_t i = 0; i < nLength; ++i) {
+  size_t i = 0;
+  // Eight bytes at a time past plain ASCII, which most values are.
+  for (; i + 8 <= nLength; i += 8) {
+    unsigned long long word;
+    memcpy(&word, p + i, 8);
+    if ((word & 0x8080808080808080ull) == 0) continue;
+    for (size_t k = i; k < i + 8; ++k) {
+      unsigned char c = (unsigned char)p[k];
+      if (c >= 0x80) nBytes += (size_t)table.lengths[c] - 1;
+    }
+  }
+  for (; i < nLength; ++i) {
     unsigned char c = (unsigned char)p[i];
     if (c >= 0x80) nBytes += (size_t)table.lengths[c] - 1;
   }

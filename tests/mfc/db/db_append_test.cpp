@@ -192,18 +192,34 @@ TEST(DbSqliteFile, HoldsUtf8ThatTheShellShares)
     CDatabase db;
     db.OpenEx(("Driver=SQLite3;Database=" + file).c_str());
     db.ExecuteSQL("create table t (name varchar(20))");
-    {
+    // Short and long values, the letters beyond ASCII at every place of a
+    // block of eight, one by one and in arrays.
+    const struct {
+        const char* text;
+        const char* utf8;
+    } values[] = {
+        {"M\xFCller", "M\xC3\xBCller"},
+        {"Gro\xDF" "e Stra\xDF" "e 12, M\xFCnchen \x80",
+         "Gro\xC3\x9F" "e Stra\xC3\x9F" "e 12, M\xC3\xBCnchen \xE2\x82\xAC"},
+        {"abcdefgh\xE4", "abcdefgh\xC3\xA4"},
+    };
+    for (DWORD options : {(DWORD)CRecordset::appendOnly, (DWORD)(CRecordset::appendOnly | CRecordset::optimizeBulkAdd)}) {
         CTextSet rs(&db);
-        rs.Open(CRecordset::snapshot, "select * from t", CRecordset::appendOnly);
-        rs.AddNew();
-        rs.m_values[0] = "M\xFCller";
-        rs.Update();
+        rs.Open(CRecordset::snapshot, "select * from t", options);
+        for (const auto& value : values) {
+            rs.AddNew();
+            rs.m_values[0] = value.text;
+            rs.Update();
+        }
+        rs.Close();
     }
     db.Close();
-    EXPECT_NE(std::string::npos, ReadWholeFile(file).find("M\xC3\xBCller"));
+    const std::string stored = ReadWholeFile(file);
+    for (const auto& value : values)
+        EXPECT_NE(std::string::npos, stored.find(value.utf8)) << value.text;
 
     std::string script = "cd " + folder.UnixPath("") +
-                         " && sqlite3 shared.db 'select hex(name) from t' > hex.txt && "
+                         " && sqlite3 shared.db 'select hex(name) from t limit 1' > hex.txt && "
                          "echo ok > done\n";
     std::ofstream(folder.Path("peer.sh"), std::ios::binary) << script;
     std::system(("start /wait /unix /bin/sh " + folder.UnixPath("peer.sh") + " >NUL 2>&1").c_str());
