@@ -1,6 +1,7 @@
 #include "CCorrectRepairDlg.h"
 
 #include "CQoString.h"
+#include "CRepairRecordDlg.h"
 #include "resource.h"
 
 BEGIN_MESSAGE_MAP(CCorrectRepairDlg, CDialog)
@@ -18,6 +19,13 @@ void CCorrectRepairDlg::DoDataExchange(CDataExchange* pDX)
         SendDlgItemMessage(IDC_REPAIR_CORRECTION, EM_LIMITTEXT, 0, 0);
     }
     DDX_Text(pDX, IDC_REPAIR_CORRECTION, m_strRecord);
+}
+
+BOOL CCorrectRepairDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CRepairRecordDlg::ShowRecordName(this, RECT{7, 78, 205, 86}, SS_LEFT);
+    return TRUE;
 }
 
 int CCorrectRepairDlgDoIt(CQoString& record)

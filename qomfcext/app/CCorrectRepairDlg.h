@@ -21,6 +21,8 @@ public:
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
+    // Names the record, as the repair dialog did, left of the buttons.
+    virtual BOOL OnInitDialog();
 
     DECLARE_MESSAGE_MAP()
 };

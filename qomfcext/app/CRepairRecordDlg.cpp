@@ -62,26 +62,26 @@ BOOL CRepairRecordDlg::OnInitDialog()
     m_spin.SetRange32(0, m_nLength);
     Split(m_nPos);
     m_spin.SetPos32(m_nPos);
-    ShowRecordName();
+    // The line of the label "Korrektur:" is free to its right: the name
+    // stands at its end, clear of a label that the font draws wider than its
+    // box. The template stays as it is for every caller that knows it.
+    ShowRecordName(this, RECT{100, 109, 384, 117}, SS_RIGHT);
     return TRUE;
 }
 
-void CRepairRecordDlg::ShowRecordName()
+void CRepairRecordDlg::ShowRecordName(CWnd* pDialog, RECT rcUnits, DWORD dwAlign)
 {
     const CQoString name = CQoInterActive::RepairRecordName();
     if (name.IsEmpty())
         return;
-    // The line of the label "Korrektur:" is free to its right: the name
-    // stands at its end, clear of a label that the font draws wider than its
-    // box. The template stays as it is for every caller that knows it.
-    RECT rc = {100, 109, 384, 117};
-    ::MapDialogRect(m_hWnd, &rc);
-    HWND hName = ::CreateWindowExA(0, "STATIC", name, WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_NOPREFIX | SS_ENDELLIPSIS,
-                                   rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, m_hWnd,
+    RECT rc = rcUnits;
+    ::MapDialogRect(pDialog->m_hWnd, &rc);
+    HWND hName = ::CreateWindowExA(0, "STATIC", name, WS_CHILD | WS_VISIBLE | dwAlign | SS_NOPREFIX | SS_ENDELLIPSIS,
+                                   rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, pDialog->m_hWnd,
                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_RECORD_NAME)),
                                    AfxGetInstanceHandle(), NULL);
     if (hName != NULL)
-        ::SendMessageA(hName, WM_SETFONT, SendMessage(WM_GETFONT), FALSE);
+        ::SendMessageA(hName, WM_SETFONT, pDialog->SendMessage(WM_GETFONT), FALSE);
 }
 
 void CRepairRecordDlg::Split(int nPos)

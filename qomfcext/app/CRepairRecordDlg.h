@@ -63,8 +63,14 @@ protected:
 private:
     // Puts the split at `nPos` (kept within the data) and shows the two parts.
     void Split(int nPos);
-    // Shows the name the reading filter gave the record, if it gave one.
-    void ShowRecordName();
+
+public:
+    // Puts the name of the record in question (CQoInterActive::RepairRecordName)
+    // into `pDialog` at `rcUnits` (dialog units) with the static style `dwAlign`;
+    // nothing when no record is named. The correction dialog shows it too.
+    static void ShowRecordName(CWnd* pDialog, RECT rcUnits, DWORD dwAlign);
+
+private:
     // The checks before the dialog closes; false keeps it open.
     bool MayClose(bool bTakeOver);
 

@@ -108,6 +108,7 @@ TEST_F(RepairTest, EachAnswerOfTheUserReachesTheFilter)
     DialogScript correct = [](Dialog& d) {
         EXPECT_EQ("Eingabe korrigieren", d.Title());
         EXPECT_EQ("Huber;K\xF6ln;50667;X;Y", d.Text(IDC_REPAIR_CORRECTION));
+        EXPECT_EQ("Satz 2 (Zeile 3)", d.Text(CRepairRecordDlg::IDC_RECORD_NAME)); // as the repair dialog named it
         d.SetText(IDC_REPAIR_CORRECTION, "Huber;K\xF6ln;50667");
         qotest::CaptureWindow(d.Hwnd(), qotest::CapturePath("correct-repair-4044.png").c_str());
         d.Press(IDOK);

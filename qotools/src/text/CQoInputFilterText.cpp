@@ -295,11 +295,9 @@ bool CQoInputFilterText::HandleDefect(long long offset, CQoString const &why, in
     }
     int const presumed = pos;
     CQoString const name = RecordName(offset); // moves the reader; `data` holds the record
-    int answer;
-    {
-        NamedForRepair named(name);
-        answer = ReportWrongInput(data, pos);
-    }
+    // Named for the repair dialog and for the correction after it.
+    NamedForRepair named(name);
+    int const answer = ReportWrongInput(data, pos);
     m_strLastWrongInput = name + ": " + why + " (" + m_strFileName + ")";
     if (pos <= 0 || pos > static_cast<int>(avail))
         pos = presumed;

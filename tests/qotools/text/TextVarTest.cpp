@@ -217,17 +217,21 @@ TEST(TextVarDefects, ATakenOverRecordThatStillDoesNotFitGoesToTheCorrection)
     std::string path = tmp.Path("c.csv");
     WriteBytes(path, "a;b\n3;4;5\n6;7\n");
     static int corrections;
+    static std::string correctedName; // as the correction dialog shows it
     corrections = 0;
     {
         RepairScript script({CQoInterActive::repairTakeOver}, {"3;4;5;6"});
         CQoInterActive::SetCorrectRepair(+[](CQoString &record) {
             ++corrections;
+            correctedName = CQoInterActive::RepairRecordName().Str();
             record = "3;4,5";
             return 1;
         });
         VarPtr f(OpenVar(path, ';', true));
         EXPECT_EQ((std::vector<Row>{{"3", "4,5"}, {"6", "7"}}), AllRows(*f));
         EXPECT_EQ(1, corrections);
+        EXPECT_EQ("Satz 1 (Zeile 2)", correctedName);
+        EXPECT_EQ("", std::string(CQoInterActive::RepairRecordName().Str()));
     }
     {
         // The correction gives up: the record raises.
