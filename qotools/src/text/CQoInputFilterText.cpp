@@ -22,14 +22,6 @@ constexpr int kSampleRows = 100;
 constexpr int kMaxCorrections = 100;
 
 [[noreturn]] void ThrowStopped(CQoString const &file) { CQoException::Throw("Einlesen abgebrochen", file); }
-// Names the record for the repair hook (and its dialog) for the length of
-// the call, a hook that raises included: no later caller may see it.
-struct NamedForRepair {
-    explicit NamedForRepair(CQoString const &name) { CQoInterActive::SetRepairRecordName(name); }
-    ~NamedForRepair() { CQoInterActive::SetRepairRecordName(CQoString()); }
-    NamedForRepair(NamedForRepair const &) = delete;
-    NamedForRepair &operator=(NamedForRepair const &) = delete;
-};
 
 } // namespace
 

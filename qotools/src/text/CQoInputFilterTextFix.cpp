@@ -8,19 +8,6 @@
 
 #include <cstring>
 
-namespace {
-
-// Names the record for the repair hook (and its dialog) for the length of
-// the call, a hook that raises included: no later caller may see it.
-struct NamedForRepair {
-    explicit NamedForRepair(CQoString const &name) { CQoInterActive::SetRepairRecordName(name); }
-    ~NamedForRepair() { CQoInterActive::SetRepairRecordName(CQoString()); }
-    NamedForRepair(NamedForRepair const &) = delete;
-    NamedForRepair &operator=(NamedForRepair const &) = delete;
-};
-
-} // namespace
-
 CQoInputFilterTextFix::CQoInputFilterTextFix() : m_reader(new QoTextReader) { m_fileType = filterTextFix; }
 
 CQoInputFilterTextFix::CQoInputFilterTextFix(CQoInputFilterTextFix const &other)

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "CQoFile.h"
+#include "CQoInterActive.h"
 
 #include "../core/QoUnicode.h"
 
@@ -105,4 +106,14 @@ private:
     std::vector<std::pair<std::int64_t, std::int64_t>> m_jumps;
     std::int64_t m_textLength = -1;
     qounicode::Unmapped m_unmapped;
+};
+
+// The text filters' repair: the record named for the repair hook (and its
+// dialogs) while it is asked, a hook that raises included; no later caller
+// sees the name.
+struct NamedForRepair {
+    explicit NamedForRepair(CQoString const &name) { CQoInterActive::SetRepairRecordName(name); }
+    ~NamedForRepair() { CQoInterActive::SetRepairRecordName(CQoString()); }
+    NamedForRepair(NamedForRepair const &) = delete;
+    NamedForRepair &operator=(NamedForRepair const &) = delete;
 };
