@@ -1,6 +1,6 @@
 // The file-database filters on real files: Access-type databases made by the
 // tests (password prompt answered as a user would), the value-to-text rule,
-// and the .mdb files the set-up fetches.
+// workbooks made by openpyxl and xlwt, and the .mdb files the set-up fetches.
 #include "FilterTestSupport.h"
 
 #include <CQoConfigFile.h>
@@ -44,9 +44,10 @@ void WriteRows(CQoOutputFilterDao& out, const std::vector<Row>& rows)
     }
 }
 
-void WriteT(const std::string& path, const std::vector<Row>& rows, const char* password = nullptr)
+void WriteT(const std::string& path, const std::vector<Row>& rows, const char* password = nullptr,
+            CQoFile::fileType type = CQoFile::typeAccess)
 {
-    CQoOutputFilterDao out;
+    CQoOutputFilterDao out(type);
     DefineT(out);
     if (password)
         out.Password(password);
@@ -114,15 +115,12 @@ const std::vector<Row> kRows = {
 
 TEST(DaoValues, EveryVariantTypeHasItsText)
 {
-    COleVariant bytes;
+    COleVariant bytes, byRef, decimal, null;
     bytes.SetBytes("\x01\x02", 2);
-    COleVariant byRef;
     long number = 5;
     byRef.vt = VT_I4 | VT_BYREF;
     byRef.plVal = &number;
-    COleVariant decimal;
     decimal.vt = VT_DECIMAL;
-    COleVariant null;
     null.vt = VT_NULL;
     struct Case {
         const char* what;
@@ -167,9 +165,10 @@ TEST(DaoFilters, WhatTheOutputWritesTheInputReadsBack)
     CQoInputFilterDao in(CQoFile::typeAccess);
     OpenT(in, path);
     EXPECT_EQ(5, in.NumRows());
-    std::vector<Row> expected = kRows;
-    expected[0][2] = "abcde";
-    EXPECT_EQ(expected, AllRows(in));
+    rows[0][2] = "abcde";
+    EXPECT_EQ(rows, AllRows(in));
+    CQoConfigFile cfg;
+    in.WriteConfig(cfg, "ein");
 
     // A statement, counted only when asked; a missing table raises.
     in.InitTable("select A from T where B > 4", CQoInputFilterDB::tableSql, false);
@@ -177,10 +176,6 @@ TEST(DaoFilters, WhatTheOutputWritesTheInputReadsBack)
     EXPECT_EQ((std::vector<Row>{{"\xC4rger \xDF \x80"}, {"sechs"}}), AllRows(in));
     EXPECT_FALSE(ErrorOf([&] { in.InitTable("Fehlt", CQoInputFilterDB::tableTable, true); }).empty());
 
-    CQoConfigFile cfg;
-    in.SetTableName("T");
-    in.SetTableType(CQoInputFilterDB::tableTable);
-    in.WriteConfig(cfg, "ein");
     CQoInputFilterDao again(CQoFile::typeAccess);
     again.ReadConfig(cfg, "ein");
     again.Init(again.GetDatabaseName());
@@ -241,19 +236,6 @@ TEST(DaoFilters, ThePasswordIsAskedForUntilItFitsOrTheUserCancelsButNeverInABatc
     EXPECT_NE(std::string::npos, text.find(path, first + 1)) << "one line for each filter: " << text;
 }
 
-TEST(DaoFilters, AFileOfAnotherKindIsRefusedAndKept)
-{
-    Folder folder;
-    std::string text = folder.Path("kunden.txt");
-    std::ofstream(text, std::ios::binary) << "Nr;Name\r\n1;M\xFCller\r\n";
-    CQoOutputFilterDao out;
-    out.SetTableName("T");
-    out.NumCols(1);
-    EXPECT_FALSE(ErrorOf([&] { out.UseDB(text.c_str()); }).empty());
-    EXPECT_FALSE(out.Init());
-    EXPECT_EQ("Nr;Name\r\n1;M\xFCller\r\n", ReadBytes(text));
-}
-
 TEST(DaoFilters, AccessFilesAreReadAsTheyAre)
 {
     char module[MAX_PATH];
@@ -280,17 +262,19 @@ TEST(DaoFilters, AccessFilesAreReadAsTheyAre)
     EXPECT_EQ(std::size_t(in.NumRows()), AllRows(in).size());
 
     CQoOutputFilterDao out;
-    out.SetTableName("Neu");
-    out.NumCols(1);
+    DefineT(out);
     out.UseDB(path.c_str());
     EXPECT_FALSE(ErrorOf([&] { out.Init(); }).empty()) << "an .mdb file is read only";
 }
 
+// A sheet is a table named with a dollar: read from .xlsx and .xls, and
+// written into a new workbook or into one that keeps its other sheets while
+// the table's is replaced (openpyxl and xlrd read every cell back).
 TEST(DaoFilters, ExcelSheetsAreTablesNamedWithADollar)
 {
     PeerFolder folder;
     if (!folder.Usable() || !RunPython(folder, "write", R"PY(
-import datetime, openpyxl, xlwt
+import openpyxl, xlwt
 rows = [['Name', 'Betrag', 'Aktiv'], ['M\u00fcller', 12.5, True], ['Gr\u00f6\u00dfer', 3, False]]
 wb = openpyxl.Workbook()
 ws = wb.active
@@ -310,6 +294,11 @@ at = data.find(b'\xe1\x00\x02\x00')
 data[at:at + 2] = b'\x2f\x00'
 open(os.path.join(folder, 'geschuetzt.xls'), 'wb').write(bytes(data))
 open(os.path.join(folder, 'kaputt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1' + b'\0' * 504)
+wb = openpyxl.Workbook()
+wb.active.title = 'Alt'
+wb.active.append(['x', 1.5])
+wb.create_sheet('T').append(['wird ersetzt'])
+wb.save(os.path.join(folder, 'vorhanden.xlsx'))
 )PY"))
         PEER_UNAVAILABLE();
     for (const char* name : {"kunden.xlsx", "kunden.xls"}) {
@@ -318,10 +307,7 @@ open(os.path.join(folder, 'kaputt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\
         in.SetTableName("Kunden$");
         in.SetTableType(CQoInputFilterDB::tableTable);
         in.Init(folder.Path(name).c_str());
-        EXPECT_EQ((std::vector<Row>{{"M\xFCller", "1.250000e+001", "true"},
-                                    {"Gr\xF6\xDF"
-                                     "er",
-                                     "3", "false"}}),
+        EXPECT_EQ((std::vector<Row>{{"M\xFCller", "1.250000e+001", "true"}, {"Gr\366\337er", "3", "false"}}),
                   AllRows(in));
     }
 
@@ -333,8 +319,6 @@ open(os.path.join(folder, 'kaputt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\
         d.Press(IDOK);
     });
     CQoInputFilterDao locked(CQoFile::typeExcel);
-    locked.SetTableName("Kunden$");
-    locked.SetTableType(CQoInputFilterDB::tableTable);
     EXPECT_EQ("", ErrorOf([&] { locked.Init(folder.Path("geschuetzt.xls").c_str()); }));
     EXPECT_TRUE(driver.Done());
     EXPECT_FALSE(locked.FirstRow());
@@ -348,54 +332,28 @@ open(os.path.join(folder, 'kaputt.xls'), 'wb').write(b'\xd0\xcf\x11\xe0\xa1\xb1\
     EXPECT_NE(std::string::npos, std::string(quiet.LastError().GetString()).find("Excel-Datei kann nicht"));
     EXPECT_NE(std::string::npos, ReadBytes(folder.Path("lauf.log")).find("ERR: Diese Excel-Datei kann nicht"));
     CQoInputFilterDao broken(CQoFile::typeExcel);
-    EXPECT_NE(std::string::npos, ErrorOf([&] { broken.Init(folder.Path("kaputt.xls").c_str()); })
-                                     .find("besch\xE4"
-                                           "digt"));
-}
+    EXPECT_NE(std::string::npos,
+              ErrorOf([&] { broken.Init(folder.Path("kaputt.xls").c_str()); }).find("besch\344digt"));
 
-// The output with the Excel type writes its table as a sheet: into a new
-// workbook (.xlsx, .xls), and into one that keeps its other sheets while the
-// table's is replaced; openpyxl and xlrd read every cell back.
-TEST(DaoFilters, TheExcelOutputWritesItsTableAsASheet)
-{
-    PeerFolder folder;
-    if (!folder.Usable() || !RunPython(folder, "write", R"PY(
-import openpyxl
-wb = openpyxl.Workbook()
-wb.active.title = 'Alt'
-wb.active.append(['x', 1.5])
-wb.create_sheet('T').append(['wird ersetzt'])
-wb.save(os.path.join(folder, 'vorhanden.xlsx'))
-)PY"))
-        PEER_UNAVAILABLE();
     for (const char* name : {"neu.xlsx", "vorhanden.xlsx", "neu.xls"}) {
         SCOPED_TRACE(name);
-        CQoOutputFilterDao out(CQoFile::typeExcel);
-        DefineT(out);
-        out.UseDB(folder.Path(name).c_str());
-        ASSERT_TRUE(out.Init());
-        WriteRows(out, {{"M\xFCller & S\xF6hne", "42", "k1"}, {"", "-7", ""}});
-        out.ReleaseDB();
+        WriteT(folder.Path(name), {{"M\xFCller & S\xF6hne", "42", "k1"}, {"", "-7", ""}}, nullptr, CQoFile::typeExcel);
     }
     ASSERT_TRUE(RunPython(folder, "read", R"PY(
 import openpyxl, xlrd
 out = []
 for name in ('neu.xlsx', 'vorhanden.xlsx'):
-    wb = openpyxl.load_workbook(os.path.join(folder, name))
-    for ws in wb.worksheets:
-        rows = [[c.value for c in row] for row in ws.iter_rows()]
-        out.append(name + ' ' + ws.title + ' ' + repr(rows))
-wb = xlrd.open_workbook(os.path.join(folder, 'neu.xls'))
-for ws in wb.sheets():
+    for ws in openpyxl.load_workbook(os.path.join(folder, name)).worksheets:
+        out.append(name + ' ' + ws.title + ' ' + repr([[c.value for c in row] for row in ws.iter_rows()]))
+for ws in xlrd.open_workbook(os.path.join(folder, 'neu.xls')).sheets():
     rows = [[int(v) if isinstance(v, float) and v == int(v) else v for v in ws.row_values(r)] for r in range(ws.nrows)]
     out.append('neu.xls ' + ws.name + ' ' + repr(rows))
 open(os.path.join(folder, 'read.txt'), 'w', encoding='cp1252').write('\n'.join(out))
 )PY"));
+    const std::string written = "[['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ";
     EXPECT_EQ((std::vector<std::string>{
-                  "neu.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], [None, -7, None]]",
-                  "vorhanden.xlsx Alt [['x', 1.5]]",
-                  "vorhanden.xlsx T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], [None, -7, None]]",
-                  "neu.xls T [['A', 'B', 'K'], ['M\xFCller & S\xF6hne', 42, 'k1'], ['', -7, '']]"}),
+                  "neu.xlsx T " + written + "[None, -7, None]]", "vorhanden.xlsx Alt [['x', 1.5]]",
+                  "vorhanden.xlsx T " + written + "[None, -7, None]]", "neu.xls T " + written + "['', -7, '']]"}),
               ReadPeerLines(folder.Path("read.txt")));
 }
 
@@ -437,20 +395,14 @@ with zipfile.ZipFile(os.path.join(folder, 'tmp.xlsx')) as src, \
     in.SetTableName("Daten$");
     in.SetTableType(CQoInputFilterDB::tableTable);
     in.Init(folder.Path("lang.xlsx").c_str());
-    ASSERT_TRUE(in.FirstRow());
-    CQoString text;
-    in.Value(0, text);
-    EXPECT_EQ(40000, text.GetLength());
-    EXPECT_EQ(std::string("06665;Ende"), std::string(text.GetString()).substr(text.GetLength() - 10));
-    in.Value(1, text);
-    EXPECT_EQ(0.1 + 0.2, strtod(text.GetString(), nullptr)) << text.GetString();
-    in.Value(2, text);
-    EXPECT_EQ(123456789.12345679, strtod(text.GetString(), nullptr)) << text.GetString();
-    ASSERT_TRUE(in.NextRow());
-    in.Value(0, text);
-    EXPECT_EQ(std::string("kurz"), text.GetString());
-    in.Value(1, text);
-    EXPECT_EQ(1.0 / 3, strtod(text.GetString(), nullptr)) << text.GetString();
+    const std::vector<Row> rows = AllRows(in);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ(40000u, rows[0][0].size());
+    EXPECT_EQ("06665;Ende", rows[0][0].substr(40000 - 10));
+    EXPECT_EQ(0.1 + 0.2, strtod(rows[0][1].c_str(), nullptr)) << rows[0][1];
+    EXPECT_EQ(123456789.12345679, strtod(rows[0][2].c_str(), nullptr)) << rows[0][2];
+    EXPECT_EQ("kurz", rows[1][0]);
+    EXPECT_EQ(1.0 / 3, strtod(rows[1][1].c_str(), nullptr)) << rows[1][1];
 
     // 4,194,305 entries of 8 characters: one more than 32 Mi characters.
     std::string error = ErrorOf([&] { in.InitTable("Riesig$", CQoInputFilterDB::tableTable, true); });
@@ -460,11 +412,31 @@ with zipfile.ZipFile(os.path.join(folder, 'tmp.xlsx')) as src, \
 
 TEST(DaoFilters, AFailedOrCancelledRunLeavesTheOldTableAsItWas)
 {
+    using Step = std::function<void(CQoOutputFilterDao&)>;
+    // A value the engine refuses is named by record and column, never cut or
+    // stored in part, and the end of the run says the table is unchanged.
+    auto refusedRow = [](int column, CQoString value, const char* error) -> Step {
+        return [=](CQoOutputFilterDao& out) {
+            ASSERT_TRUE(out.Init());
+            WriteRows(out, {{"neu", "1", "n"}});
+            std::string message = ErrorOf([&] { out.InitRow(), out.Value(column, value), out.WriteRow(); });
+            EXPECT_EQ(0u, message.find(error)) << message;
+            std::string end = ErrorOf([&] { out.ReleaseDB(); });
+            EXPECT_NE(std::string::npos, end.find("unver\xE4ndert")) << end;
+        };
+    };
+    auto initFails = [](const char* error) -> Step {
+        return [=](CQoOutputFilterDao& out) {
+            std::string message = ErrorOf([&] { out.Init(); });
+            EXPECT_NE("", message);
+            EXPECT_NE(std::string::npos, message.find(error)) << message;
+        };
+    };
     const std::string longName(65, 'x');
     struct FailedRun {
         const char* what;
-        std::function<void(CQoOutputFilterDao&)> define; // after T's columns
-        std::function<void(CQoOutputFilterDao&)> run;    // after UseDB; may raise
+        Step define; // after T's columns
+        Step run;    // after UseDB; may raise
     } const runs[] = {
         {"cancelled by the host", nullptr,
          [](CQoOutputFilterDao& out) {
@@ -472,31 +444,29 @@ TEST(DaoFilters, AFailedOrCancelledRunLeavesTheOldTableAsItWas)
              WriteRows(out, {{"neu", "1", "n"}, {"neu2", "2", "m"}});
              out.Discard();
          }},
-        {"a row failed", nullptr,
+        {"an error on its way out of the host: the destructor does not complete the run", nullptr,
          [](CQoOutputFilterDao& out) {
              ASSERT_TRUE(out.Init());
              WriteRows(out, {{"neu", "1", "n"}});
-             EXPECT_NE("", ErrorOf([&] { WriteRows(out, {{"neu", "keine Zahl", "n"}}); }));
-             std::string end = ErrorOf([&] { out.ReleaseDB(); });
-             EXPECT_NE(std::string::npos, end.find("unver\xE4ndert")) << end;
+             throw std::runtime_error("Abbruch");
          }},
-        {"names that differ only in case", [](CQoOutputFilterDao& out) { out.ColumnName(1, "a"); },
-         [](CQoOutputFilterDao& out) { EXPECT_NE("", ErrorOf([&] { out.Init(); })); }},
+        {"a text where a number belongs", nullptr, refusedRow(1, "keine Zahl", "Satz 2, Spalte B: ")},
+        {"a number too big", nullptr, refusedRow(1, "99999999999", "Satz 2, Spalte B: Numeric field overflow.")},
+        {"a NUL inside", nullptr, refusedRow(0, CQoString("ab\0cd", 5), "Satz 2, Spalte A: ")},
+        {"names that differ only in case", [](CQoOutputFilterDao& out) { out.ColumnName(1, "a"); }, initFails("")},
         {"256 columns",
          [](CQoOutputFilterDao& out) {
              out.NumCols(256);
              for (int c = 3; c < 256; ++c)
                  out.ColumnName(c, ("F" + std::to_string(c)).c_str()), out.SetLength(c, 1);
          },
-         [](CQoOutputFilterDao& out) { EXPECT_NE("", ErrorOf([&] { out.Init(); })); }},
+         initFails("")},
         {"a column name too long", [&](CQoOutputFilterDao& out) { out.ColumnName(0, longName.c_str()); },
-         [](CQoOutputFilterDao& out) { EXPECT_NE("", ErrorOf([&] { out.Init(); })); }},
+         initFails("")},
         {"an unknown column type", [](CQoOutputFilterDao& out) { out.SetType(0, 9); },
-         [](CQoOutputFilterDao& out) { EXPECT_EQ("Unbekannter Spaltentyp!", ErrorOf([&] { out.Init(); })); }},
+         initFails("Unbekannter Spaltentyp!")},
         {"brackets in the table name", [](CQoOutputFilterDao& out) { out.SetTableName("[T]"); },
-         [](CQoOutputFilterDao& out) {
-             EXPECT_NE(std::string::npos, ErrorOf([&] { out.Init(); }).find("'[T]' is not a valid name"));
-         }},
+         initFails("'[T]' is not a valid name")},
     };
     for (const FailedRun& r : runs) {
         SCOPED_TRACE(r.what);
@@ -504,13 +474,14 @@ TEST(DaoFilters, AFailedOrCancelledRunLeavesTheOldTableAsItWas)
         std::string path = folder.Path("ziel.mdb");
         WriteT(path, kRows);
         const std::string before = Dump(path);
-        {
+        try {
             CQoOutputFilterDao out;
             DefineT(out);
             if (r.define)
                 r.define(out);
             out.UseDB(path.c_str());
             r.run(out);
+        } catch (const std::runtime_error&) {
         }
         EXPECT_EQ(before, Dump(path));
     }
@@ -536,39 +507,37 @@ TEST(DaoFilters, TheTableIsReplacedOnlyWhenTheRunIsComplete)
         out.Discard();
     }
     EXPECT_NE(before, Dump(killed));
-    // ...which the next run removes; a complete run ends with the new rows
-    // under the old name, its fields and its index, and nothing else.
+    // ...which the next run removes; a complete run, ended by the host or by
+    // the destructor, ends with the new rows under the old name, its fields
+    // and its index, and nothing else.
     WriteT(killed, {{"neu", "9", "n"}});
-    WriteT(path, {{"neu", "9", "n"}});
+    {
+        CQoOutputFilterDao out;
+        DefineT(out);
+        out.UseDB(path.c_str());
+        ASSERT_TRUE(out.Init());
+        WriteRows(out, {{"neu", "9", "n"}});
+    }
     EXPECT_EQ(Dump(path), Dump(killed));
     EXPECT_EQ("table T\n field A 10 40 34 1\n field B 4 4 33 0\n field K 10 5 34 1\n index T2 on K\n"
               " row [neu] [9] [n]\n",
               Dump(path));
-
-    // The destructor completes a run the host did not end, unless an error is
-    // on its way out.
-    for (bool raise : {true, false}) {
-        try {
-            CQoOutputFilterDao out;
-            DefineT(out);
-            out.UseDB(path.c_str());
-            ASSERT_TRUE(out.Init());
-            WriteRows(out, {{"ende", "1", "e"}});
-            if (raise)
-                throw std::runtime_error("Abbruch");
-        } catch (const std::runtime_error&) {
-        }
-        EXPECT_EQ(raise, Dump(path).find("[neu]") != std::string::npos);
-        EXPECT_EQ(!raise, Dump(path).find("[ende]") != std::string::npos);
-    }
 }
 
-TEST(DaoFilters, AnOutputPathThatCannotHoldADatabaseIsACheckedError)
+TEST(DaoFilters, AnOutputPathThatCannotHoldADatabaseIsACheckedErrorAndKeepsWhatIsThere)
 {
     Folder folder;
-    const std::string longPath = folder.Path((std::string(250, 'l') + ".mdb").c_str());
+    const std::string text = folder.Path("kunden.txt");
+    std::ofstream(text, std::ios::binary) << "Nr;Name\r\n1;M\xFCller\r\n";
     const std::string paths[] = {
-        folder.Path("fehlt\\ziel.mdb"), folder.Path(""), "NUL", "CON", "COM1", "\\\\server\\share\\x.mdb", longPath,
+        text,
+        folder.Path("fehlt\\ziel.mdb"),
+        folder.Path(""),
+        "NUL",
+        "CON",
+        "COM1",
+        "\\\\server\\share\\x.mdb",
+        folder.Path((std::string(250, 'l') + ".mdb").c_str()),
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -578,37 +547,9 @@ TEST(DaoFilters, AnOutputPathThatCannotHoldADatabaseIsACheckedError)
         EXPECT_NE(std::string::npos, error.find(path)) << error;
         EXPECT_FALSE(out.Init());
     }
+    EXPECT_EQ("Nr;Name\r\n1;M\xFCller\r\n", ReadBytes(text)) << "a file of another kind is kept";
+    std::filesystem::remove(text);
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(folder.Path("")))) << "no empty file is left behind";
-}
-
-TEST(DaoFilters, ValuesAreStoredWholeOrRefusedNamingRecordAndColumn)
-{
-    Folder folder;
-    std::string path = folder.Path("ziel.mdb");
-    struct Case {
-        const char* what;
-        CQoString value;
-        int column;
-        const char* error;
-    } cases[] = {
-        {"a number too big", "99999999999", 1, "Satz 2, Spalte B: Numeric field overflow."},
-        {"a NUL inside", CQoString("ab\0cd", 5), 0, "Satz 2, Spalte A: "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CQoOutputFilterDao out;
-        DefineT(out);
-        out.UseDB(path.c_str());
-        ASSERT_TRUE(out.Init());
-        WriteRows(out, {{"eins", "1", "e"}});
-        std::string error = ErrorOf([&] {
-            out.InitRow();
-            out.Value(c.column, c.value);
-            out.WriteRow();
-        });
-        EXPECT_EQ(0u, error.find(c.error)) << error;
-        out.Discard();
-    }
 }
 
 TEST(DaoFilters, AnOutputIntoTheFileBeingReadIsRefusedAtOnceAndLosesNothing)
@@ -630,15 +571,8 @@ TEST(DaoFilters, AnOutputIntoTheFileBeingReadIsRefusedAtOnceAndLosesNothing)
         out.UseDB(path.c_str());
         std::string error = ErrorOf([&] {
             out.Init();
-            for (bool ok = in.FirstRow(); ok; ok = in.NextRow()) {
-                out.InitRow();
-                for (int col = 0; col < 3; ++col) {
-                    CQoString value;
-                    in.Value(col, value);
-                    out.Value(col, value);
-                }
-                out.WriteRow();
-            }
+            for (bool ok = in.FirstRow(); ok; ok = in.NextRow())
+                WriteRows(out, {CurrentRow(in)});
             out.ReleaseDB();
         });
         EXPECT_NE(std::string::npos, error.find("'" + path + "' ist in diesem Programm zugleich zum Lesen")) << error;

@@ -4,12 +4,11 @@
 #include "FilterTestSupport.h"
 
 #include <CQoConfigFile.h>
-
 #include <CQoDbException.h>
 #include <CQoInputFilterODBC.h>
-#include <CQoODBCDatabase.h>
 #include <CQoInterActive.h>
 #include <CQoLog.h>
+#include <CQoODBCDatabase.h>
 #include <CQoOutputFilterDao.h>
 #include <CQoOutputFilterODBC.h>
 #include <QoBatchMessageBox.h>
@@ -36,10 +35,6 @@ std::string Connect(Kind kind, const Folder& folder)
     const char* pg = std::getenv("QO_PG_CONNECT");
     return pg ? pg : "";
 }
-
-#define SKIP_WITHOUT(connect) \
-    if ((connect).empty())    \
-    GTEST_SKIP() << "no PostgreSQL server (QO_PG_CONNECT is not set)"
 
 // Values that must arrive exactly: quotes, semicolons, umlauts, a long text.
 const std::vector<Row> kRows = {
@@ -114,12 +109,24 @@ class OdbcFilters : public testing::TestWithParam<Kind>
 protected:
     void SetUp() override
     {
-        m_connect = Connect(GetParam(), m_folder);
-        SKIP_WITHOUT(m_connect);
+        if (m_connect.empty())
+            GTEST_SKIP() << "no PostgreSQL server (QO_PG_CONNECT is not set)";
         CQoInterActive::SetQuiet(false);
     }
     Folder m_folder;
-    std::string m_connect;
+    std::string m_connect = Connect(GetParam(), m_folder);
+};
+
+class OdbcFiltersPostgres : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (m_connect.empty())
+            GTEST_SKIP() << "no PostgreSQL server (QO_PG_CONNECT is not set)";
+    }
+    Folder m_folder;
+    std::string m_connect = Connect(postgres, m_folder);
 };
 
 } // namespace
@@ -141,50 +148,41 @@ TEST_P(OdbcFilters, DatabaseOpensRunsStatementsAndNeverCreates)
 TEST_P(OdbcFilters, WhatTheOutputWritesTheInputReadsBackExactly)
 {
     WriteRows(m_connect, "kunden");
-
     CQoInputFilterODBC in(m_connect.c_str());
     in.SetTableName("kunden");
     in.SetTableType(CQoInputFilterDB::tableTable);
     in.Init("");
     EXPECT_EQ(5, in.NumRows());
     EXPECT_EQ(kRows, AllRows(in));
-
     // Moves by number, backwards, and beyond the end.
     ASSERT_TRUE(in.AbsoluteRow(3));
     ASSERT_TRUE(in.AbsoluteRow(1));
     EXPECT_EQ(kRows[1], CurrentRow(in));
     EXPECT_FALSE(in.AbsoluteRow(5));
 
-    // Counting in the middle of a walk does not end the walk.
-    CQoInputFilterODBC counting(m_connect.c_str());
-    counting.Init("");
-    counting.InitTable("select name, num from kunden order by num", CQoInputFilterDB::tableSql, true);
-    ASSERT_TRUE(counting.FirstRow());
-    ASSERT_TRUE(counting.NextRow());
-    EXPECT_EQ(5, counting.NumRows());
-    ASSERT_TRUE(counting.NextRow());
-    EXPECT_EQ(kRows[0], CurrentRow(counting)) << "the third by number: -42, 0, 1";
-
-    // An empty result has no rows at all.
-    counting.InitTable("select * from kunden where num < -1000", CQoInputFilterDB::tableSql, true);
-    EXPECT_EQ(0, counting.NumRows());
-    EXPECT_FALSE(counting.FirstRow());
+    // Counting in the middle of a walk does not end the walk; an empty result has no rows at all.
+    in.InitTable("select name, num from kunden order by num", CQoInputFilterDB::tableSql, true);
+    ASSERT_TRUE(in.FirstRow());
+    ASSERT_TRUE(in.NextRow());
+    EXPECT_EQ(5, in.NumRows());
+    ASSERT_TRUE(in.NextRow());
+    EXPECT_EQ(kRows[0], CurrentRow(in)) << "the third by number: -42, 0, 1";
+    in.InitTable("select * from kunden where num < -1000", CQoInputFilterDB::tableSql, true);
+    EXPECT_EQ(0, in.NumRows());
+    EXPECT_FALSE(in.FirstRow());
 }
 
 TEST_P(OdbcFilters, NamesThatWouldBeMoreThanANameAreRefusedBeforeAnythingIsSent)
 {
     const char* plain = "ist kein einfacher Name";
     const char* unpaired = "unpaariges Anf\xFChrungszeichen";
-    const char* control = "Steuerzeichen";
     struct Case {
         const char* name;
         const char* problem; // nullptr: a name
     } cases[] = {
         {"Kunden", nullptr},
         {"public.Kunden_2024$#@", nullptr},
-        {"\"Kunden; M\xFC"
-         "ller's \"\"neu\"\"\"",
-         nullptr},
+        {"\"Kunden; M\xFCller's \"\"neu\"\"\"", nullptr},
         {"[a]]b].`c``d`", nullptr},
         {"\xC4nderungen", nullptr},
         {"opfer; drop table opfer", plain},
@@ -193,11 +191,13 @@ TEST_P(OdbcFilters, NamesThatWouldBeMoreThanANameAreRefusedBeforeAnythingIsSent)
         {"\"opfer\"; drop table opfer", plain},
         {"\"opfer", unpaired},
         {"op\"fer", unpaired},
-        {"\"a\nb\"", control},
+        {"\"a\nb\"", "Steuerzeichen"},
         {"", "leer"},
         {"a..b", "leer"},
     };
     WriteRows(m_connect, "opfer");
+    CQoInputFilterODBC in(m_connect.c_str());
+    in.Init("");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CQoString problem;
@@ -220,16 +220,12 @@ TEST_P(OdbcFilters, NamesThatWouldBeMoreThanANameAreRefusedBeforeAnythingIsSent)
             EXPECT_NE(std::string::npos, error.find(asColumn ? "Spalte" : "Tabelle")) << error;
         }
         if (*c.name != '\0') {
-            CQoInputFilterODBC in(m_connect.c_str());
-            in.Init("");
             EXPECT_NE("", ErrorOf([&] { in.InitTable(c.name, CQoInputFilterDB::tableTable, true); }));
         }
     }
     EXPECT_EQ(kRows, Query(m_connect, "select * from opfer"));
 
     // A statement is the host's SQL; one of blanks only is an error, not the end of the program.
-    CQoInputFilterODBC in(m_connect.c_str());
-    in.Init("");
     for (const char* blank : {"", "   \t "})
         EXPECT_NE(std::string::npos,
                   ErrorOf([&] { in.InitTable(blank, CQoInputFilterDB::tableSql, true); }).find("keine SQL-Anweisung"));
@@ -250,53 +246,34 @@ TEST_P(OdbcFilters, NamesThatWouldBeMoreThanANameAreRefusedBeforeAnythingIsSent)
 
 TEST_P(OdbcFilters, AnUnfinishedOrFailedRunLeavesTheOldTableExactlyAsItWas)
 {
-    const bool pg = GetParam() == postgres;
     WriteRows(m_connect, "bestand", 1);
     const std::vector<Row> before = Dump(GetParam(), m_connect, "bestand");
-    bool indexed = false;
-    for (const Row& row : before)
-        for (const std::string& value : row)
-            indexed = indexed || value.find("bestand2") != std::string::npos;
-    EXPECT_TRUE(indexed) << "the index of the second column, named by its number";
+    EXPECT_NE(std::string::npos, testing::PrintToString(before).find("bestand2"))
+        << "the index of the second column, named by its number";
 
-    std::string longName(70, 'x');
+    using Out = CQoOutputFilterODBC;
+    const std::string longName(70, 'x');
     struct Case {
         const char* what;
-        std::function<void(CQoOutputFilterODBC&)> run; // on an output prepared for "bestand"
-        const char* error;                             // what the report holds; nullptr: no report
+        std::function<void(Out&)> run; // on an output prepared for "bestand"
+        const char* error;             // what the report holds; nullptr: no report
         bool postgresOnly;
     } cases[] = {
         {"the host discards after some rows",
-         [&](CQoOutputFilterODBC& out) {
-             out.Init();
-             Put(out, kRows[0]);
-             Put(out, kRows[1]);
-             out.Discard();
-             out.ReleaseDB();
-         },
-         nullptr, false},
+         [](Out& out) { out.Init(), Put(out, kRows[0]), Put(out, kRows[1]), out.Discard(), out.ReleaseDB(); }, nullptr,
+         false},
         {"the host stops with an exception",
-         [&](CQoOutputFilterODBC& out) {
-             out.Init();
-             Put(out, kRows[0]);
-             CQoException::Throw("Abbruch", nullptr);
-         },
-         "Abbruch", false},
-        {"two columns differ only in case",
-         [&](CQoOutputFilterODBC& out) {
-             out.ColumnName(1, "NAME");
-             out.Init();
-         },
-         "name", false},
+         [](Out& out) { out.Init(), Put(out, kRows[0]), CQoException::Throw("Abbruch", nullptr); }, "Abbruch", false},
+        {"two columns differ only in case", [](Out& out) { out.ColumnName(1, "NAME"), out.Init(); }, "name", false},
         {"two names are one after the server's cut",
-         [&](CQoOutputFilterODBC& out) {
+         [&](Out& out) {
              out.ColumnName(0, (longName + "a").c_str());
              out.ColumnName(1, (longName + "b").c_str());
              out.Init();
          },
          "xxxxxxxx", true},
         {"the server refuses a row",
-         [&](CQoOutputFilterODBC& out) {
+         [](Out& out) {
              out.SetLength(0, 5);
              out.Init();
              Put(out, {"kurz", "1"});
@@ -305,7 +282,7 @@ TEST_P(OdbcFilters, AnUnfinishedOrFailedRunLeavesTheOldTableExactlyAsItWas)
          },
          "character varying(5)", true},
         {"PostgreSQL keeps no NUL in text: the value is refused, never cut",
-         [&](CQoOutputFilterODBC& out) {
+         [](Out& out) {
              out.Init();
              Put(out, kRows[0]);
              out.InitRow();
@@ -318,10 +295,10 @@ TEST_P(OdbcFilters, AnUnfinishedOrFailedRunLeavesTheOldTableExactlyAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.postgresOnly && !pg)
+        if (c.postgresOnly && GetParam() != postgres)
             continue;
         std::string error = ErrorOf([&] {
-            CQoOutputFilterODBC out;
+            Out out;
             Prepare(out, m_connect, "bestand", 1);
             c.run(out);
         });
@@ -334,7 +311,7 @@ TEST_P(OdbcFilters, AnUnfinishedOrFailedRunLeavesTheOldTableExactlyAsItWas)
 
     // A run that dies leaves its new table; the next run removes it.
     {
-        CQoOutputFilterODBC out;
+        Out out;
         Prepare(out, m_connect, "bestand", 1);
         out.Init();
         Put(out, {"neu", "99"});
@@ -352,8 +329,7 @@ TEST_P(OdbcFilters, AnUnfinishedOrFailedRunLeavesTheOldTableExactlyAsItWas)
 TEST_P(OdbcFilters, TheSameTableIsReadAndReplaced)
 {
     WriteRows(m_connect, "kunden", 0);
-    std::string input = m_connect + (GetParam() == sqlite ? ";StepAPI=0" : "");
-    CQoInputFilterODBC in(input.c_str());
+    CQoInputFilterODBC in((m_connect + (GetParam() == sqlite ? ";StepAPI=0" : "")).c_str());
     in.Init("");
     in.InitTable("select * from kunden", CQoInputFilterDB::tableSql, true);
     CQoOutputFilterODBC out;
@@ -361,10 +337,9 @@ TEST_P(OdbcFilters, TheSameTableIsReadAndReplaced)
     ASSERT_TRUE(out.Init());
     std::vector<Row> expected;
     for (bool ok = in.FirstRow(); ok; ok = in.NextRow()) {
-        Row row = CurrentRow(in);
-        row[0] += " (neu)";
-        expected.push_back(row);
-        Put(out, row);
+        expected.push_back(CurrentRow(in));
+        expected.back()[0] += " (neu)";
+        Put(out, expected.back());
     }
     in.CloseResources();
     EXPECT_EQ("", ErrorOf([&] { out.ReleaseDB(); }));
@@ -374,31 +349,27 @@ TEST_P(OdbcFilters, TheSameTableIsReadAndReplaced)
 
 TEST_P(OdbcFilters, ErrorsAreShownInsteadOfRaisedWhenTheHostAsks)
 {
+    // In batch mode nobody could answer the box: the error goes to the log.
     qotest::DialogDriver driver;
     driver.Expect([](qotest::Dialog& d) {
-        std::string text = d.MessageText();
-        EXPECT_NE(std::string::npos, text.find("name")) << text;
+        EXPECT_NE(std::string::npos, d.MessageText().find("name")) << d.MessageText();
         d.Press(IDOK);
     });
-    CQoOutputFilterODBC shown;
-    Prepare(shown, m_connect, "gezeigt");
-    shown.ColumnName(1, "Name"); // the create statement fails
-    shown.SetShowError(true);
-    EXPECT_EQ("", ErrorOf([&] { EXPECT_TRUE(shown.Init()); }));
-    EXPECT_FALSE(shown.WriteRow()) << "no table, no row";
-    EXPECT_TRUE(driver.Done());
-
-    // In batch mode nobody could answer the box: the error goes to the log.
-    Folder folder;
-    const std::string log = folder.Path("lauf.log");
-    _theLog.Open(log.c_str());
-    CQoInterActive::SetQuiet(true);
-    CQoOutputFilterODBC batch;
-    Prepare(batch, m_connect, "gezeigt");
-    batch.ColumnName(1, "Name");
-    batch.SetShowError(true);
-    EXPECT_EQ("", ErrorOf([&] { EXPECT_TRUE(batch.Init()); }));
-    CQoInterActive::SetQuiet(false);
+    const std::string log = m_folder.Path("lauf.log");
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch" : "interactive");
+        if (batch)
+            _theLog.Open(log.c_str());
+        CQoInterActive::SetQuiet(batch);
+        CQoOutputFilterODBC out;
+        Prepare(out, m_connect, "gezeigt");
+        out.ColumnName(1, "Name"); // the create statement fails
+        out.SetShowError(true);
+        EXPECT_EQ("", ErrorOf([&] { EXPECT_TRUE(out.Init()); }));
+        EXPECT_FALSE(out.WriteRow()) << "no table, no row";
+        CQoInterActive::SetQuiet(false);
+        EXPECT_TRUE(driver.Done());
+    }
     _theLog.Close();
     EXPECT_EQ(0, driver.Unanswered()) << "no box in a batch run";
     EXPECT_NE(std::string::npos, ReadBytes(log).find(", Autoreturn: ok")) << ReadBytes(log);
@@ -415,25 +386,20 @@ INSTANTIATE_TEST_SUITE_P(Sources, OdbcFilters, testing::Values(sqlite, postgres)
                              return info.param == sqlite ? "SQLite" : "PostgreSQL";
                          });
 
-TEST(OdbcFiltersPostgres, TheServerReceivesTheStatementsOfTheTableInOrder)
+TEST_F(OdbcFiltersPostgres, TheServerReceivesTheStatementsOfTheTableInOrder)
 {
-    Folder folder;
-    std::string connect = Connect(postgres, folder);
-    SKIP_WITHOUT(connect);
     const char* logPath = std::getenv("QO_PG_LOG");
     if (!logPath)
         GTEST_SKIP() << "no statement log (QO_PG_LOG is not set)";
-    std::string log = std::string("Z:") + logPath;
-
     CQoOutputFilterODBC out;
-    Prepare(out, connect, "t_beispiel", 1);
+    Prepare(out, m_connect, "t_beispiel", 1);
     ASSERT_TRUE(out.Init());
     out.ReleaseDB();
 
     std::string text;
     for (int i = 0; i < 50 && text.find("create index t_beispiel2") == std::string::npos; ++i) {
         Sleep(100);
-        text = ReadBytes(log);
+        text = ReadBytes(std::string("Z:") + logPath);
     }
     std::smatch created;
     ASSERT_TRUE(std::regex_search(
@@ -442,61 +408,48 @@ TEST(OdbcFiltersPostgres, TheServerReceivesTheStatementsOfTheTableInOrder)
         << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
     const std::string temp = created[1];
     std::size_t at = (std::size_t)created.position(0);
-    std::size_t leftover = text.rfind("drop table if exists " + temp, at);
-    std::size_t select = text.find("select * from " + temp, at);
     std::size_t drop = text.find("drop table if exists t_beispiel", at);
     std::size_t rename = text.find("alter table " + temp + " rename to t_beispiel", at);
-    std::size_t index = text.find("create index t_beispiel2 on t_beispiel(num)", at);
-    EXPECT_NE(std::string::npos, leftover);
-    EXPECT_LT(select, drop);
+    EXPECT_NE(std::string::npos, text.rfind("drop table if exists " + temp, at)) << "a leftover is removed first";
+    EXPECT_LT(text.find("select * from " + temp, at), drop);
     EXPECT_LT(drop, rename);
-    EXPECT_LT(rename, index);
+    EXPECT_LT(rename, text.find("create index t_beispiel2 on t_beispiel(num)", at));
     EXPECT_EQ(std::string::npos, text.find("create index t_beispiel1", at)) << "only indexed columns get one";
 }
 
-TEST(OdbcFiltersPostgres, ALostConnectionStopsTheWriteAndKeepsTheOldTable)
+TEST_F(OdbcFiltersPostgres, ALostConnectionStopsTheWriteAndKeepsTheOldTable)
 {
-    Folder folder;
-    std::string connect = Connect(postgres, folder);
-    SKIP_WITHOUT(connect);
-    WriteRows(connect, "abbruch");
+    WriteRows(m_connect, "abbruch");
     CQoOutputFilterODBC out;
-    Prepare(out, connect, "abbruch");
+    Prepare(out, m_connect, "abbruch");
     ASSERT_TRUE(out.Init());
     long accepted = 0;
-    std::string error;
-    try {
-        for (long i = 0; i < 200000; ++i) {
-            if (i == 60000) { // the server ends every other session: as if it stopped
-                CQoODBCDatabase db(connect.c_str());
+    std::string error = ErrorOf([&] {
+        for (; accepted < 200000; ++accepted) {
+            if (accepted == 60000) { // the server ends every other session: as if it stopped
+                CQoODBCDatabase db(m_connect.c_str());
                 db.Open(false);
                 db.ExecuteSql("select pg_terminate_backend(pid) from pg_stat_activity "
                               "where datname = current_database() and pid <> pg_backend_pid()");
             }
-            Put(out, {"x", std::to_string(i)});
-            ++accepted;
+            Put(out, {"x", std::to_string(accepted)});
         }
         out.ReleaseDB();
-    } catch (const CQoException& e) {
-        error = e.Message();
-    }
+    });
     ASSERT_FALSE(error.empty()) << "the lost connection went unnoticed";
     EXPECT_LT(accepted, 200000);
     EXPECT_NE(std::string::npos, error.find("abbruch")) << error;
     EXPECT_NE(std::string::npos, error.find("unver\xE4ndert")) << error;
-    EXPECT_EQ(kRows, Query(connect, "select * from abbruch"));
+    EXPECT_EQ(kRows, Query(m_connect, "select * from abbruch"));
 }
 
-TEST(OdbcFiltersPostgres, AFailureFoundAtTheEndIsLoggedOnceOnOneLine)
+TEST_F(OdbcFiltersPostgres, AFailureFoundAtTheEndIsLoggedOnceOnOneLine)
 {
-    Folder folder;
-    std::string connect = Connect(postgres, folder);
-    SKIP_WITHOUT(connect);
-    std::string log = folder.Path("qo.log");
+    std::string log = m_folder.Path("qo.log");
     _theLog.Open(log.c_str());
     {
         CQoOutputFilterODBC out;
-        Prepare(out, connect, "einmal");
+        Prepare(out, m_connect, "einmal");
         out.SetLength(0, 3);
         ASSERT_TRUE(out.Init());
         Put(out, {"abc", "1"});
@@ -504,14 +457,12 @@ TEST(OdbcFiltersPostgres, AFailureFoundAtTheEndIsLoggedOnceOnOneLine)
     }
     _theLog.Close();
     std::vector<std::string> lines;
-    std::ifstream in(log, std::ios::binary);
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : ReadPeerLines(log))
         if (!line.empty() && line != "\r")
             lines.push_back(line);
     ASSERT_EQ(1u, lines.size()) << (lines.empty() ? "" : lines[0] + " | " + lines.back());
-    EXPECT_NE(std::string::npos, lines[0].find("ERR: ")) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find("character varying(3)")) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find("unver\xE4ndert")) << lines[0];
+    for (const char* part : {"ERR: ", "character varying(3)", "unver\xE4ndert"})
+        EXPECT_NE(std::string::npos, lines[0].find(part)) << lines[0];
 }
 
 TEST(OdbcFiltersSqlite, ANulInsideAValueIsStoredWhole)
@@ -522,18 +473,12 @@ TEST(OdbcFiltersSqlite, ANulInsideAValueIsStoredWhole)
     Prepare(out, connect, "t");
     ASSERT_TRUE(out.Init());
     out.InitRow();
-    CQoString value;
-    value.Assign("ab\0c\xE4", 5);
-    out.Value(0, value);
+    out.Value(0, CQoString("ab\0c\xE4", 5));
     out.Value(1, "1");
     EXPECT_TRUE(out.WriteRow());
     out.ReleaseDB();
-    ASSERT_TRUE(RunPython(folder, "hexread",
-                          "import subprocess\n"
-                          "out = subprocess.check_output(['sqlite3', os.path.join(folder, 'werte.db'),"
-                          " 'select hex(name) from t'])\n"
-                          "open(os.path.join(folder, 'hex.txt'), 'wb').write(out)\n"));
-    EXPECT_EQ("61620063C3A4\n", ReadBytes(folder.Path("hex.txt")));
+    // The stored bytes as SQLite itself tells them.
+    EXPECT_EQ((std::vector<Row>{{"61620063C3A4"}}), Query(connect, "select hex(name) from t"));
 }
 
 TEST(OdbcFiltersSqlite, FilesThatAreNoDatabaseGiveClearErrorsAndBatchModeReadsNothing)
@@ -580,33 +525,33 @@ TEST(OdbcFiltersSqlite, FilesThatAreNoDatabaseGiveClearErrorsAndBatchModeReadsNo
 // keys for both database outputs, so that the settings travel between them.
 TEST(OdbcOutputSettings, TheTableAndItsColumnsSurviveTheProjectInBothDatabaseOutputs)
 {
+    auto settings = [](CQoOutputFilterDB& f) {
+        std::string text(f.GetTableName().Str());
+        for (int c = 0; c < f.NumCols(); ++c) {
+            CQoString name;
+            f.GetColumnName(c, name);
+            text += ", " + std::string(name.Str()) + " " + std::to_string(f.GetType(c)) + " " +
+                    std::to_string(f.GetLength(c)) + (f.GetIndexed(c) ? " indexed" : "");
+        }
+        return text;
+    };
     CQoOutputFilterODBC odbc;
     odbc.SetTableName("Kunden");
     odbc.NumCols(3);
-    char const* names[] = {"Nr", "Name", "PLZ"};
-    for (int c = 0; c < 3; ++c)
-        odbc.ColumnName(c, names[c]);
+    odbc.ColumnName(0, "Nr");
+    odbc.ColumnName(1, "Name");
+    odbc.ColumnName(2, "PLZ");
     odbc.SetType(0, CQoOutputFilterDB::dbtypeInteger);
     odbc.SetIndexed(0, true);
     odbc.SetLength(2, 5);
     CQoConfigFile cfg;
     odbc.WriteConfig(cfg, "aus");
-
     CQoOutputFilterODBC again;
     again.ReadConfig(cfg, "aus");
     CQoOutputFilterDao dao(CQoFile::typeAccess);
     dao.ReadConfig(cfg, "aus");
-    for (CQoOutputFilterDB* read : {static_cast<CQoOutputFilterDB*>(&again), static_cast<CQoOutputFilterDB*>(&dao)}) {
-        EXPECT_EQ("Kunden", std::string(read->GetTableName().Str()));
-        ASSERT_EQ(3, read->NumCols());
-        CQoString name;
-        read->GetColumnName(2, name);
-        EXPECT_EQ("PLZ", std::string(name.Str()));
-        EXPECT_EQ(CQoOutputFilterDB::dbtypeInteger, read->GetType(0));
-        EXPECT_TRUE(read->GetIndexed(0));
-        EXPECT_FALSE(read->GetIndexed(1));
-        EXPECT_EQ(5, read->GetLength(2));
-    }
+    EXPECT_EQ(settings(odbc), settings(again));
+    EXPECT_EQ(settings(odbc), settings(dao));
 
     // A text column longer than a file database's 255 characters is kept for
     // ODBC and refused, with its key named, by the file-database output.
