@@ -186,11 +186,7 @@ TEST(DaoFilters, ThePasswordIsAskedForUntilItFitsOrTheUserCancelsButNeverInABatc
 {
     Folder folder;
     std::string path = folder.Path("geheim.mdb");
-    {
-        CDaoDatabase db;
-        db.Create(path.c_str(), ";LANGID=0x0409;CP=1252;COUNTRY=0;pwd=Sesam");
-        db.Close();
-    }
+    CDaoDatabase().Create(path.c_str(), ";LANGID=0x0409;CP=1252;COUNTRY=0;pwd=Sesam");
     WriteT(path, kRows, "Sesam");
 
     qotest::DialogDriver driver;
@@ -200,10 +196,7 @@ TEST(DaoFilters, ThePasswordIsAskedForUntilItFitsOrTheUserCancelsButNeverInABatc
         d.SetText(4028, "falsch");
         d.Press(IDOK);
     });
-    driver.Expect([](qotest::Dialog& d) {
-        d.SetText(4028, "Sesam");
-        d.Press(IDOK);
-    });
+    driver.Expect([](qotest::Dialog& d) { d.SetText(4028, "Sesam"), d.Press(IDOK); });
     CQoInputFilterDao in(CQoFile::typeAccess);
     OpenT(in, path);
     EXPECT_TRUE(driver.Done());
@@ -371,13 +364,11 @@ import openpyxl, zipfile
 wb = openpyxl.Workbook()
 ws = wb.active
 ws.title = 'Daten'
-ws.append(['Text', 'Zahl', 'Gemischt'])
-ws.append(['LANG', 1001, 1002])
-ws.append(['kurz', 1003, 'x'])
+for row in (['Text', 'Zahl', 'Gemischt'], ['LANG', 1001, 1002], ['kurz', 1003, 'x']):
+    ws.append(row)
 huge = wb.create_sheet('Riesig')
-huge.append(['Nr', 'Inhalt'])
-huge.append([1, 'kurz'])
-huge.append([2, 'RIESIG'])
+for row in (['Nr', 'Inhalt'], [1, 'kurz'], [2, 'RIESIG']):
+    huge.append(row)
 wb.save(os.path.join(folder, 'tmp.xlsx'))
 exact = {1001: 0.1 + 0.2, 1002: 123456789.12345679, 1003: 1 / 3}
 with zipfile.ZipFile(os.path.join(folder, 'tmp.xlsx')) as src, \
