@@ -25,13 +25,12 @@
 #include "ids_dboutput.h"
 #include "resource.h" // the library's page ids
 
-#include <shellapi.h>
 #include <shlobj.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,63 +55,70 @@ bool WaitUntil(const std::function<bool()>& done, DWORD ms)
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// A project folder of its own for each test, emptied first.
-std::string NewProject(const std::string& name)
+// A project folder of its own for each test, emptied first, with its
+// qoconvert.ini if one is given.
+std::string NewProject(const std::string& name, const std::string& ini = "")
 {
     char temp[MAX_PATH] = "";
     GetTempPathA(MAX_PATH, temp);
     const std::string folder = std::string(temp) + "qoconvert-window-" + name;
-    std::string files = folder + "\\*";
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(files.c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            DeleteFileA((folder + "\\" + found.cFileName).c_str());
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    CreateDirectoryA(folder.c_str(), NULL);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directory(folder, ignored);
+    if (!ini.empty())
+        WriteFile(folder + "\\qoconvert.ini", ini);
     return folder;
+}
+
+// A project's job: its input and output file, each with its kind.
+std::string Job(const std::string& input, int inKind, const std::string& output, int outKind)
+{
+    return "[Eingabe]\r\nDatei=" + input + "\r\nFormat=" + std::to_string(inKind) + "\r\n[Ausgabe]\r\nDatei=" + output +
+           "\r\nFormat=" + std::to_string(outKind) + "\r\n";
+}
+
+// The user's application data: a folder of the test's own, so that what the
+// window remembers starts empty and is read where the test can see it.
+std::string FreshAppData(const std::string& name)
+{
+    const std::string folder = NewProject("appdata-" + name);
+    SetEnvironmentVariableA("APPDATA", folder.c_str());
+    return folder + "\\qoconvert\\fenster.ini";
 }
 
 // The page (a child dialog of the window) that holds the control `id`.
 HWND PageWith(HWND window, int id)
 {
-    struct Search {
-        int id;
-        HWND page;
-    } search{id, NULL};
+    std::pair<int, HWND> search{id, NULL};
     EnumChildWindows(
         window,
         [](HWND child, LPARAM lp) -> BOOL {
-            Search& s = *reinterpret_cast<Search*>(lp);
-            if (GetDlgItem(child, s.id) != NULL && IsWindowVisible(child)) {
-                s.page = child;
-                return FALSE;
-            }
-            return TRUE;
+            auto& s = *reinterpret_cast<std::pair<int, HWND>*>(lp);
+            if (GetDlgItem(child, s.first) == NULL || !IsWindowVisible(child))
+                return TRUE;
+            s.second = child;
+            return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
-    return search.page;
+    return search.second;
 }
 
-// The cells of a page's column list as the user reads them: "a|b,c|d".
-std::string Cells(HWND page, int listId, int columns)
+// The cells of the window's column list `listId` as the user reads them: "a|b|c,d|e|f".
+std::string Cells(HWND window, int listId)
 {
-    CColoredListCtrl* list = dynamic_cast<CColoredListCtrl*>(CWnd::FromHandlePermanent(GetDlgItem(page, listId)));
+    auto* list =
+        dynamic_cast<CColoredListCtrl*>(CWnd::FromHandlePermanent(GetDlgItem(PageWith(window, listId), listId)));
     if (list == nullptr)
         return "(no list)";
     std::string out;
     for (int row = 0; row < list->GetItemCount(); ++row) {
         out += row ? "," : "";
-        for (int col = 0; col < columns; ++col) {
+        for (int col = 0; col < 3; ++col) {
             CString text;
             DWORD clr, clrSel;
             bool bold;
@@ -123,26 +129,20 @@ std::string Cells(HWND page, int listId, int columns)
     return out;
 }
 
-void SelectRow(HWND page, int listId, int row)
+// Sets one column of a column page as the user does: selects its row, picks
+// its type (by index; no type control: 0) or types its length, applies it.
+void SetColumn(HWND window, int listId, int row, int typeId, int type, int lengthId, const char* length, int applyId)
 {
-    HWND list = GetDlgItem(page, listId);
+    Dialog page(PageWith(window, listId));
     LVITEMA item = {};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    page.Send(listId, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
     Pump(100);
-}
-
-// Sets one column of a column page (type by index, length as typed) and applies it.
-void SetColumn(HWND page, int listId, int row, int typeId, int type, int lengthId, const char* length, int applyId)
-{
-    SelectRow(page, listId, row);
-    Dialog d(page);
     if (typeId != 0)
-        d.Select(typeId, type);
+        page.Select(typeId, type);
     if (length != nullptr)
-        d.SetText(lengthId, length);
-    d.Press(applyId);
+        page.SetText(lengthId, length);
+    page.Press(applyId);
     Pump(200);
 }
 
@@ -151,15 +151,6 @@ void PickOutputKind(Dialog& window, int kind)
 {
     window.Select(IDC_OUTPUT_FORMAT, kind);
     Pump(300);
-}
-
-// Types a file into a location field and leaves it, as a user does.
-void EnterFile(Dialog& window, int fieldId, const std::string& path)
-{
-    ::SetFocus(window.Item(fieldId));
-    window.SetText(fieldId, path);
-    ::SetFocus(window.Item(IDC_OUTPUT_FORMAT));
-    Pump(400);
 }
 
 qotest::DialogDriver* g_driver = nullptr; // the driver of the open window
@@ -208,35 +199,31 @@ void WithWindow(const std::string& folder, const std::function<void(Dialog&)>& s
     g_driver = nullptr;
 }
 
-const char kCustomers[] = "Name;Ort;PLZ\r\nM\xFCller;K\xF6ln;50667\r\nSchmidt;Br\xFChl;50321\r\n";
-
-TEST(MainWindow, EachOutputKindKeepsItsSettingsInTheWindowAndInTheProject)
+// The settings of each output kind's columns stay in the window while the
+// user switches kinds, stay in the project, and reach the file: dBase fields
+// sized to the records, with their decimals.
+TEST(MainWindow, EachOutputKindKeepsItsSettingsInTheWindowTheProjectAndTheFile)
 {
-    const std::string folder = NewProject("kinds");
-    WriteFile(folder + "\\kunden.csv", kCustomers);
-    WriteFile(folder + "\\qoconvert.ini",
-              "[Eingabe]\r\nDatei=kunden.csv\r\nFormat=0\r\n[Ausgabe]\r\nDatei=kunden.dbf\r\nFormat=2\r\n");
-
+    const std::string folder = NewProject("kinds", Job("betraege.csv", 0, "betraege.dbf", 2));
+    WriteFile(folder + "\\betraege.csv", "Nr;Name;Betrag\r\n1;M\xFCller;1.1\r\n2;Schmidt-Rottluff;22.75\r\n");
+    std::string dbaseCells, fixedCells;
     WithWindow(folder, [&](Dialog& window) {
-        HWND dbase = PageWith(window.Hwnd(), IDC_OUTDBF_LIST);
-        ASSERT_NE(HWND(NULL), dbase);
-        SetColumn(dbase, IDC_OUTDBF_LIST, 0, 0, 0, IDC_OUTDBF_FIELDLEN, "20", IDC_OUTDBF_APPLY);
-        SetColumn(dbase, IDC_OUTDBF_LIST, 2, IDC_OUTDBF_TYPE, 1, 0, nullptr, IDC_OUTDBF_APPLY);
-        const std::string dbaseCells = Cells(dbase, IDC_OUTDBF_LIST, 3);
-        EXPECT_EQ("Name|Text|20", dbaseCells.substr(0, dbaseCells.find(',')));
-        EXPECT_NE(std::string::npos, dbaseCells.find("PLZ|numerisch"));
+        const HWND w = window.Hwnd();
+        EXPECT_EQ("Nr|Text|1,Name|Text|16,Betrag|Text|5", Cells(w, IDC_OUTDBF_LIST));
+        SetColumn(w, IDC_OUTDBF_LIST, 1, 0, 0, IDC_OUTDBF_FIELDLEN, "20", IDC_OUTDBF_APPLY);
+        SetColumn(w, IDC_OUTDBF_LIST, 2, IDC_OUTDBF_TYPE, 1, 0, nullptr, IDC_OUTDBF_APPLY);
+        dbaseCells = Cells(w, IDC_OUTDBF_LIST);
+        EXPECT_EQ(0u, dbaseCells.find("Nr|Text|1,Name|Text|20,Betrag|numerisch")) << dbaseCells;
 
         PickOutputKind(window, 1); // fixed length
-        HWND fixed = PageWith(window.Hwnd(), IDC_OUTFIX_LIST);
-        ASSERT_NE(HWND(NULL), fixed);
-        SetColumn(fixed, IDC_OUTFIX_LIST, 1, 0, 0, IDC_OUTFIX_FIELDLEN, "7", IDC_OUTFIX_APPLY);
-        const std::string fixedCells = Cells(fixed, IDC_OUTFIX_LIST, 3);
-        EXPECT_NE(std::string::npos, fixedCells.find("Ort|30|7")) << fixedCells;
+        SetColumn(w, IDC_OUTFIX_LIST, 1, 0, 0, IDC_OUTFIX_FIELDLEN, "7", IDC_OUTFIX_APPLY);
+        fixedCells = Cells(w, IDC_OUTFIX_LIST);
+        EXPECT_NE(std::string::npos, fixedCells.find("Name|30|7")) << fixedCells;
 
         PickOutputKind(window, 2); // dBase again: as the user left it
-        EXPECT_EQ(dbaseCells, Cells(PageWith(window.Hwnd(), IDC_OUTDBF_LIST), IDC_OUTDBF_LIST, 3));
+        EXPECT_EQ(dbaseCells, Cells(w, IDC_OUTDBF_LIST));
         PickOutputKind(window, 1);
-        EXPECT_EQ(fixedCells, Cells(PageWith(window.Hwnd(), IDC_OUTFIX_LIST), IDC_OUTFIX_LIST, 3));
+        EXPECT_EQ(fixedCells, Cells(w, IDC_OUTFIX_LIST));
         PickOutputKind(window, 2);
         Convert(window);
     });
@@ -246,63 +233,28 @@ TEST(MainWindow, EachOutputKindKeepsItsSettingsInTheWindowAndInTheProject)
     CQoConfigFile project;
     ASSERT_TRUE(project.Open((folder + "\\qoconvert.ini").c_str()));
     EXPECT_TRUE(project.HasSection("Ausgabefilter"));
-    std::string dbaseCells, fixedCells;
     WithWindow(folder, [&](Dialog& window) {
-        dbaseCells = Cells(PageWith(window.Hwnd(), IDC_OUTDBF_LIST), IDC_OUTDBF_LIST, 3);
+        EXPECT_EQ(dbaseCells, Cells(window.Hwnd(), IDC_OUTDBF_LIST));
         PickOutputKind(window, 1);
-        fixedCells = Cells(PageWith(window.Hwnd(), IDC_OUTFIX_LIST), IDC_OUTFIX_LIST, 3);
+        EXPECT_EQ(fixedCells, Cells(window.Hwnd(), IDC_OUTFIX_LIST));
     });
-    EXPECT_EQ("Name|Text|20", dbaseCells.substr(0, dbaseCells.find(',')));
-    EXPECT_NE(std::string::npos, dbaseCells.find("PLZ|numerisch"));
-    EXPECT_NE(std::string::npos, fixedCells.find("Ort|30|7")) << fixedCells;
-}
 
-// A dBase file's fields as "NAME:C/16.0" and its records' bytes, read by hand.
-struct DbaseFile {
-    std::vector<std::string> fields;
-    std::vector<std::string> records;
-};
-
-DbaseFile ReadDbase(const std::string& path)
-{
-    DbaseFile out;
-    const std::string bytes = ReadFile(path);
-    if (bytes.size() < 32)
-        return out;
-    const auto u8 = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    const std::size_t count = u8(4) | u8(5) << 8 | u8(6) << 16 | std::size_t(u8(7)) << 24;
+    // The file read by hand: its fields as "NAME:C/16.0", then its records.
+    const std::string dbf = ReadFile(folder + "\\betraege.dbf");
+    ASSERT_GE(dbf.size(), 32u);
+    const auto u8 = [&](std::size_t at) { return std::size_t(static_cast<unsigned char>(dbf[at])); };
     const std::size_t header = u8(8) | u8(9) << 8, length = u8(10) | u8(11) << 8;
-    for (std::size_t at = 32; at + 32 <= header && bytes[at] != '\x0D'; at += 32)
-        out.fields.push_back(std::string(bytes.c_str() + at) + ":" + bytes[at + 11] + "/" +
-                             std::to_string(u8(at + 16)) + "." + std::to_string(u8(at + 17)));
-    for (std::size_t r = 0; r < count && header + (r + 1) * length <= bytes.size(); ++r)
-        out.records.push_back(bytes.substr(header + r * length, length));
-    return out;
-}
-
-TEST(MainWindow, DbaseFieldsAreSizedToTheRecordsAndKeepTheirDecimals)
-{
-    const std::string folder = NewProject("dbase");
-    WriteFile(folder + "\\betraege.csv", "Nr;Name;Betrag\r\n1;M\xFCller;1.1\r\n2;Schmidt-Rottluff;22.75\r\n");
-    WriteFile(folder + "\\qoconvert.ini",
-              "[Eingabe]\r\nDatei=betraege.csv\r\nFormat=0\r\n[Ausgabe]\r\nDatei=betraege.dbf\r\nFormat=2\r\n");
-    WithWindow(folder, [&](Dialog& window) {
-        HWND dbase = PageWith(window.Hwnd(), IDC_OUTDBF_LIST);
-        ASSERT_NE(HWND(NULL), dbase);
-        EXPECT_EQ("Nr|Text|1,Name|Text|16,Betrag|Text|5", Cells(dbase, IDC_OUTDBF_LIST, 3));
-        SetColumn(dbase, IDC_OUTDBF_LIST, 2, IDC_OUTDBF_TYPE, 1, 0, nullptr, IDC_OUTDBF_APPLY);
-        Convert(window);
-    });
-    const DbaseFile file = ReadDbase(folder + "\\betraege.dbf");
-    ASSERT_EQ(3u, file.fields.size());
-    EXPECT_EQ("NR:C/1.0", file.fields[0]);
-    EXPECT_EQ("NAME:C/16.0", file.fields[1]);
+    std::string fields;
+    for (std::size_t at = 32; at + 32 <= std::min(header, dbf.size()) && dbf[at] != '\x0D'; at += 32)
+        fields += std::string(dbf.c_str() + at) + ":" + dbf[at + 11] + "/" + std::to_string(u8(at + 16)) + "." +
+                  std::to_string(u8(at + 17)) + " ";
     // The page's eight places before the point stay, the decimals come on top.
-    EXPECT_EQ("BETRAG:N/10.2", file.fields[2]);
-    ASSERT_EQ(2u, file.records.size());
+    EXPECT_EQ("NR:C/1.0 NAME:C/20.0 BETRAG:N/10.2 ", fields);
+    EXPECT_EQ(2u, u8(4) | u8(5) << 8 | u8(6) << 16 | u8(7) << 24);
+    ASSERT_LE(header + 2 * length, dbf.size());
     // Deletion flag, the fields right after each other; text in DOS 850.
-    EXPECT_EQ(std::string(" 1") + "M\x81ller          " + "      1.10", file.records[0]);
-    EXPECT_EQ(std::string(" 2") + "Schmidt-Rottluff" + "     22.75", file.records[1]);
+    EXPECT_EQ(std::string(" 1") + "M\x81ller              " + "      1.10", dbf.substr(header, length));
+    EXPECT_EQ(std::string(" 2") + "Schmidt-Rottluff    " + "     22.75", dbf.substr(header + length, length));
 }
 
 // Past the sample a value may have more decimals than its field was given:
@@ -327,81 +279,94 @@ TEST(DbaseOutput, AValueWithMoreDecimalsThanItsFieldIsRefusedWithTheFieldNamed)
     }
 }
 
-// Lines starting with '#' before the first line of data.
-int LeadingComments(const std::string& bytes)
-{
-    int lines = 0;
-    for (std::size_t at = 0; at < bytes.size() && bytes[at] == '#'; ++lines) {
-        at = bytes.find('\n', at);
-        at = at == std::string::npos ? bytes.size() : at + 1;
-    }
-    return lines;
-}
-
-std::string Utf8ToWindows1252(const std::string& utf8)
-{
-    const int wide = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), NULL, 0);
-    std::wstring text(std::size_t(wide), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &text[0], wide);
-    const int narrow = WideCharToMultiByte(1252, 0, text.data(), wide, NULL, 0, NULL, NULL);
-    std::string out(std::size_t(narrow), '\0');
-    WideCharToMultiByte(1252, 0, text.data(), wide, &out[0], narrow, NULL, NULL);
-    return out;
-}
-
-TEST(MainWindow, APickedTextFileComesWithWhatItsFirstLinesTell)
-{
-    const std::string folder = NewProject("guess");
-    const std::string zones = "Z:\\usr\\share\\zoneinfo\\";
-    const std::string countries = ReadFile(zones + "iso3166.tab");
-    ASSERT_NE(std::string::npos, countries.find("\xC3\x85land")) << "iso3166.tab is UTF-8";
-    WriteFile(folder + "\\iso3166-1252.tab", Utf8ToWindows1252(countries));
-
-    struct Case {
-        std::string file;
-        const char* delimiter; // as the page shows it
-        const char* encloser;
-        bool names;
-        const char* charset;
-    } const cases[] = {
-        {"Z:\\usr\\share\\distro-info\\debian.csv", ",", "", true, "Windows Ansi"},
-        {zones + "zone.tab", "[TAB]", "", false, "Windows Ansi"},
-        {zones + "iso3166.tab", "[TAB]", "", false, "UTF-8"},
-        {folder + "\\iso3166-1252.tab", "[TAB]", "", false, "Windows Ansi"},
-    };
-    WithWindow(folder, [&](Dialog& window) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.file);
-            EnterFile(window, IDC_INPUT_FILE, c.file);
-            HWND page = PageWith(window.Hwnd(), IDC_TEXTVAR_DELIMITER);
-            ASSERT_NE(HWND(NULL), page);
-            Dialog shown(page);
-            EXPECT_EQ(c.delimiter, shown.Text(IDC_TEXTVAR_DELIMITER));
-            EXPECT_EQ(c.encloser, shown.Text(IDC_TEXTVAR_ENCLOSER));
-            EXPECT_EQ(std::to_string(LeadingComments(ReadFile(c.file))), shown.Text(IDC_TEXTVAR_SKIP));
-            EXPECT_EQ(c.names, shown.IsChecked(IDC_TEXTVAR_FIRST_NAMES));
-            EXPECT_EQ(c.charset, shown.Text(IDC_TEXTVAR_CHARSET));
-        }
-    });
-}
-
-// The user's application data: a folder of the test's own, so that what the
-// window remembers starts empty and is read where the test can see it.
-std::string FreshAppData(const std::string& name)
-{
-    const std::string folder = NewProject("appdata-" + name);
-    const std::string memory = folder + "\\qoconvert";
-    DeleteFileA((memory + "\\fenster.ini").c_str());
-    SetEnvironmentVariableA("APPDATA", folder.c_str());
-    return memory + "\\fenster.ini";
-}
-
 CRect ClientRectOf(HWND window, HWND control)
 {
     CRect rect;
     GetWindowRect(control, &rect);
     MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+// What a drop from the shell sends: the files in a DROPFILES block and the
+// point of the drop in the window's client area.
+void DropFile(HWND window, HWND on, const std::string& path)
+{
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + path.size() + 2);
+    DROPFILES* files = static_cast<DROPFILES*>(GlobalLock(block));
+    files->pFiles = sizeof(DROPFILES);
+    files->pt = ClientRectOf(window, on).CenterPoint();
+    memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), path.c_str(), path.size() + 1);
+    GlobalUnlock(block);
+    SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+    Pump(400);
+}
+
+// A file picked for the input, typed or dropped from the shell, comes with
+// what its first lines tell; one dropped on the output side is the output,
+// and the folder of the last file dropped is remembered.
+TEST(MainWindow, APickedFileComesWithWhatItsFirstLinesTellAndItsFolderIsRemembered)
+{
+    const std::string memory = FreshAppData("guess");
+    const std::string folder = NewProject("guess");
+    const std::string zones = "Z:\\usr\\share\\zoneinfo\\";
+    const std::string countries = ReadFile(zones + "iso3166.tab");
+    ASSERT_NE(std::string::npos, countries.find("\xC3\x85land")) << "iso3166.tab is UTF-8";
+    std::wstring wide(countries.size(), L'\0');
+    wide.resize(MultiByteToWideChar(CP_UTF8, 0, countries.data(), int(countries.size()), &wide[0], int(wide.size())));
+    std::string windows1252(wide.size(), '\0');
+    windows1252.resize(
+        WideCharToMultiByte(1252, 0, wide.data(), int(wide.size()), &windows1252[0], int(wide.size()), NULL, NULL));
+    WriteFile(folder + "\\iso3166-1252.tab", windows1252);
+    WriteFile(folder + "\\ziel.txt", "");
+
+    struct Case {
+        std::string file;
+        bool dropped;          // or typed, and the field left
+        const char* delimiter; // as the page shows it
+        bool names;
+        const char* charset;
+    } const cases[] = {
+        {"Z:\\usr\\share\\distro-info\\debian.csv", true, ",", true, "Windows Ansi"},
+        {zones + "zone.tab", false, "[TAB]", false, "Windows Ansi"},
+        {zones + "iso3166.tab", false, "[TAB]", false, "UTF-8"},
+        {folder + "\\iso3166-1252.tab", false, "[TAB]", false, "Windows Ansi"},
+    };
+    WithWindow(folder, [&](Dialog& window) {
+        EXPECT_TRUE(GetWindowLongA(window.Hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            if (c.dropped) {
+                DropFile(window.Hwnd(), window.Item(IDC_INPUT_FILE), c.file);
+            } else {
+                ::SetFocus(window.Item(IDC_INPUT_FILE));
+                window.SetText(IDC_INPUT_FILE, c.file);
+                ::SetFocus(window.Item(IDC_OUTPUT_FORMAT));
+                Pump(400);
+            }
+            EXPECT_EQ(c.file, window.Text(IDC_INPUT_FILE));
+            HWND page = PageWith(window.Hwnd(), IDC_TEXTVAR_DELIMITER);
+            ASSERT_NE(HWND(NULL), page);
+            Dialog shown(page);
+            EXPECT_EQ(c.delimiter, shown.Text(IDC_TEXTVAR_DELIMITER));
+            EXPECT_EQ("", shown.Text(IDC_TEXTVAR_ENCLOSER));
+            // As many lines skipped as the file has '#' lines before its data.
+            const std::string bytes = ReadFile(c.file);
+            int comments = 0;
+            for (std::size_t at = 0; at < bytes.size() && bytes[at] == '#'; ++comments)
+                at = std::min(bytes.find('\n', at), bytes.size() - 1) + 1;
+            EXPECT_EQ(std::to_string(comments), shown.Text(IDC_TEXTVAR_SKIP));
+            EXPECT_EQ(c.names, shown.IsChecked(IDC_TEXTVAR_FIRST_NAMES));
+            EXPECT_EQ(c.charset, shown.Text(IDC_TEXTVAR_CHARSET));
+        }
+        DropFile(window.Hwnd(), window.Item(IDC_OUTPUT_FILE), folder + "\\ziel.txt");
+        EXPECT_EQ(folder + "\\ziel.txt", window.Text(IDC_OUTPUT_FILE));
+        EXPECT_EQ(cases[3].file, window.Text(IDC_INPUT_FILE));
+    });
+    CQoConfigFile remembered;
+    ASSERT_TRUE(remembered.Open(memory.c_str()));
+    CQoString last;
+    EXPECT_TRUE(remembered.GetValue("Dateien", "Ordner", last));
+    EXPECT_EQ(folder, std::string(last.GetString()));
 }
 
 std::string Place(const CRect& rect, int dx = 0, int dy = 0)
@@ -412,13 +377,32 @@ std::string Place(const CRect& rect, int dx = 0, int dy = 0)
 
 HWND Preview(HWND window) { return GetDlgItem(PageWith(window, IDC_TEXTVAR_PREVIEW), IDC_TEXTVAR_PREVIEW); }
 
-TEST(MainWindow, GrowsWithItsFrameAndOpensAgainAtTheSizeTheUserGaveIt)
+// Alt and a letter, real keys read by the program's loop.
+void AltKey(WORD vk)
+{
+    qotest::InjectKey(VK_MENU, true);
+    qotest::InjectKey(vk, true);
+    qotest::InjectKey(vk, false);
+    qotest::InjectKey(VK_MENU, false);
+    Pump(300);
+}
+
+// The letter after '&' in a text ("" when it has none).
+std::string Mnemonic(const std::string& text)
+{
+    for (std::size_t at = 0; at + 1 < text.size(); ++at)
+        if (text[at] == '&' && text[++at] != '&') // "&&" is a plain '&'
+            return std::string(1, char(toupper(static_cast<unsigned char>(text[at]))));
+    return "";
+}
+
+// As a desktop window: it grows with its frame, opens again at the size the
+// user gave it, and every field and button has a key of its own.
+TEST(MainWindow, GrowsWithItsFrameOpensAgainAtItsSizeAndHasAKeyForEachControl)
 {
     FreshAppData("size");
-    const std::string folder = NewProject("size");
-    WriteFile(folder + "\\kunden.csv", kCustomers);
-    WriteFile(folder + "\\qoconvert.ini",
-              "[Eingabe]\r\nDatei=kunden.csv\r\nFormat=0\r\n[Ausgabe]\r\nDatei=kunden.txt\r\nFormat=0\r\n");
+    const std::string folder = NewProject("size", Job("kunden.csv", 0, "kunden.txt", 0));
+    WriteFile(folder + "\\kunden.csv", "Name;Ort;PLZ\r\nM\xFCller;K\xF6ln;50667\r\nSchmidt;Br\xFChl;50321\r\n");
     CRect grown, grownPreview;
     WithWindow(folder, [&](Dialog& window) {
         HWND w = window.Hwnd();
@@ -435,10 +419,8 @@ TEST(MainWindow, GrowsWithItsFrameAndOpensAgainAtTheSizeTheUserGaveIt)
         Pump(200);
         // The previews take the room; the fields keep their places and
         // sizes, the output side's moving along with it.
-        CRect previewGrown = preview;
-        previewGrown.right += 50;
-        previewGrown.bottom += 200;
-        EXPECT_EQ(Place(previewGrown), Place(ClientRectOf(w, Preview(w))));
+        EXPECT_EQ(Place(CRect(preview.TopLeft(), preview.BottomRight() + CSize(50, 200))),
+                  Place(ClientRectOf(w, Preview(w))));
         EXPECT_EQ(Place(convert, 100, 200), Place(ClientRectOf(w, window.Item(IDC_CONVERT))));
         EXPECT_EQ(Place(input), Place(ClientRectOf(w, window.Item(IDC_INPUT_FILE))));
         EXPECT_EQ(Place(kind, 50, 0), Place(ClientRectOf(w, window.Item(IDC_OUTPUT_FORMAT))));
@@ -462,101 +444,7 @@ TEST(MainWindow, GrowsWithItsFrameAndOpensAgainAtTheSizeTheUserGaveIt)
         EXPECT_EQ(Place(grown, -grown.left, -grown.top), Place(outer, -outer.left, -outer.top));
         // Laid out for that size, not merely framed by it.
         EXPECT_EQ(Place(grownPreview), Place(ClientRectOf(window.Hwnd(), Preview(window.Hwnd()))));
-    });
-}
 
-// What a drop from the shell sends: the files in a DROPFILES block and the
-// point of the drop in the window's client area.
-void DropFile(HWND window, HWND on, const std::string& path)
-{
-    const CRect rect = ClientRectOf(window, on);
-    HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + path.size() + 2);
-    DROPFILES* files = static_cast<DROPFILES*>(GlobalLock(block));
-    files->pFiles = sizeof(DROPFILES);
-    files->pt.x = rect.CenterPoint().x;
-    files->pt.y = rect.CenterPoint().y;
-    files->fNC = FALSE;
-    files->fWide = FALSE;
-    memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), path.c_str(), path.size() + 1);
-    GlobalUnlock(block);
-    SendMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
-    Pump(400);
-}
-
-TEST(MainWindow, TakesFilesDroppedOnItsSidesAndRemembersTheirFolder)
-{
-    const std::string memory = FreshAppData("drop");
-    const std::string folder = NewProject("drop");
-    WriteFile(folder + "\\ziel.txt", "");
-    const std::string debian = "Z:\\usr\\share\\distro-info\\debian.csv";
-    WithWindow(folder, [&](Dialog& window) {
-        EXPECT_TRUE(GetWindowLongA(window.Hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-        DropFile(window.Hwnd(), window.Item(IDC_INPUT_FILE), debian);
-        EXPECT_EQ(debian, window.Text(IDC_INPUT_FILE));
-        EXPECT_EQ(",", Dialog(PageWith(window.Hwnd(), IDC_TEXTVAR_DELIMITER)).Text(IDC_TEXTVAR_DELIMITER));
-        DropFile(window.Hwnd(), window.Item(IDC_OUTPUT_FILE), folder + "\\ziel.txt");
-        EXPECT_EQ(folder + "\\ziel.txt", window.Text(IDC_OUTPUT_FILE));
-        EXPECT_EQ(debian, window.Text(IDC_INPUT_FILE));
-    });
-    CQoConfigFile remembered;
-    ASSERT_TRUE(remembered.Open(memory.c_str()));
-    CQoString last;
-    EXPECT_TRUE(remembered.GetValue("Dateien", "Ordner", last));
-    EXPECT_EQ(folder, std::string(last.GetString()));
-}
-
-TEST(MainWindow, ListsTheProjectsLastOpenedAndOpensOneOfThem)
-{
-    FreshAppData("recent");
-    const std::string first = NewProject("recent-a"), second = NewProject("recent-b");
-    WithWindow(first, [](Dialog&) {});
-    WithWindow(second, [&](Dialog& window) {
-        EXPECT_EQ(second, window.Text(IDC_PROJECT));
-        qotest::MenuDriver menus;
-        menus.Expect([&](qotest::Menu& menu) {
-            const std::vector<std::string> labels = menu.Labels();
-            ASSERT_EQ(2u, labels.size());
-            EXPECT_EQ("1  " + second, labels[0]);
-            EXPECT_EQ("2  " + first, labels[1]);
-            menu.ChooseLabel(labels[1]);
-        });
-        window.Press(IDC_PROJECT_RECENT);
-        EXPECT_TRUE(WaitUntil([&] { return menus.Done(); }, 5000));
-        Pump(300);
-        EXPECT_EQ(first, window.Text(IDC_PROJECT));
-    });
-}
-
-// Alt and a letter, real keys read by the program's loop.
-void AltKey(WORD vk)
-{
-    qotest::InjectKey(VK_MENU, true);
-    qotest::InjectKey(vk, true);
-    qotest::InjectKey(vk, false);
-    qotest::InjectKey(VK_MENU, false);
-    Pump(300);
-}
-
-// The letters after '&' in a text ("" when it has none).
-std::string Mnemonic(const std::string& text)
-{
-    for (std::size_t at = 0; at + 1 < text.size(); ++at)
-        if (text[at] == '&') {
-            if (text[at + 1] != '&')
-                return std::string(1, char(toupper(static_cast<unsigned char>(text[at + 1]))));
-            ++at;
-        }
-    return "";
-}
-
-TEST(MainWindow, EveryFieldAndButtonHasAKeyOfItsOwn)
-{
-    FreshAppData("keys");
-    const std::string folder = NewProject("keys");
-    WriteFile(folder + "\\kunden.csv", kCustomers);
-    WriteFile(folder + "\\qoconvert.ini",
-              "[Eingabe]\r\nDatei=kunden.csv\r\nFormat=0\r\n[Ausgabe]\r\nDatei=kunden.txt\r\nFormat=0\r\n");
-    WithWindow(folder, [&](Dialog& window) {
         // One letter is one control, across the window and both pages.
         std::map<std::string, std::string> owners;
         EnumChildWindows(
@@ -599,45 +487,31 @@ TEST(MainWindow, EveryFieldAndButtonHasAKeyOfItsOwn)
     });
 }
 
+TEST(MainWindow, ListsTheProjectsLastOpenedAndOpensOneOfThem)
+{
+    FreshAppData("recent");
+    const std::string first = NewProject("recent-a"), second = NewProject("recent-b");
+    WithWindow(first, [](Dialog&) {});
+    WithWindow(second, [&](Dialog& window) {
+        EXPECT_EQ(second, window.Text(IDC_PROJECT));
+        qotest::MenuDriver menus;
+        menus.Expect([&](qotest::Menu& menu) {
+            const std::vector<std::string> labels = menu.Labels();
+            ASSERT_EQ(2u, labels.size());
+            EXPECT_EQ("1  " + second, labels[0]);
+            EXPECT_EQ("2  " + first, labels[1]);
+            menu.ChooseLabel(labels[1]);
+        });
+        window.Press(IDC_PROJECT_RECENT);
+        EXPECT_TRUE(WaitUntil([&] { return menus.Done(); }, 5000));
+        Pump(300);
+        EXPECT_EQ(first, window.Text(IDC_PROJECT));
+    });
+}
+
 // The pictures of the sample program in docs/: each state a user meets,
 // taken from today's window so that they never drift from it. The project
 // lies in a fixed folder under %TEMP%: the pictures show no checkout.
-const char kPlaces[] = "Nr;Name;Stra\xDF"
-                       "e;Ort\r\n1;M\xFCller;Hauptstra\xDF"
-                       "e 5;M\xFCnchen\r\n2;Gr\xF6\xDF"
-                       "er;Am B\xE4"
-                       "chle 12;\xD6hringen\r\n3;Schulze;\xDC"
-                       "bersee-Allee 1;\xDC"
-                       "berlingen\r\n";
-
-DWORD g_windowThread = 0;
-
-// The repair dialog as the program installs it: for the run only, not for
-// the previews on the window's thread.
-int RepairDuringRun(CQoString const& file, CQoString& data, int& pos)
-{
-    if (GetCurrentThreadId() == g_windowThread)
-        return CQoInterActive::repairNoHandler;
-    return CRepairRecordDlgDoIt(file, data, pos);
-}
-
-HWND RepairDialog()
-{
-    HWND found = NULL;
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hwnd, &pid);
-            if (pid != GetCurrentProcessId() || !IsWindowVisible(hwnd) ||
-                qotest::WindowText(hwnd) != "Daten korrigieren...")
-                return TRUE;
-            *reinterpret_cast<HWND*>(lp) = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 TEST(MainWindow, TheDocsPicturesShowEachStateAUserMeets)
 {
     FreshAppData("pictures");
@@ -647,10 +521,16 @@ TEST(MainWindow, TheDocsPicturesShowEachStateAUserMeets)
         Pump(300);
         EXPECT_TRUE(qotest::CaptureWindow(w, qotest::CapturePath(name).c_str())) << name;
     };
-    WriteFile(folder + "\\kunden.txt", kPlaces);
+    WriteFile(folder + "\\kunden.txt", "Nr;Name;Stra\xDF"
+                                       "e;Ort\r\n1;M\xFCller;Hauptstra\xDF"
+                                       "e 5;M\xFCnchen\r\n2;Gr\xF6\xDF"
+                                       "er;Am B\xE4"
+                                       "chle 12;\xD6hringen\r\n3;Schulze;\xDC"
+                                       "bersee-Allee 1;\xDC"
+                                       "berlingen\r\n");
 
     // As it opens on a job; converted into a dBase file, which is read below.
-    WriteFile(ini, "[Eingabe]\r\nDatei=kunden.txt\r\nFormat=0\r\n[Ausgabe]\r\nDatei=kunden-neu.txt\r\nFormat=0\r\n");
+    WriteFile(ini, Job("kunden.txt", 0, "kunden-neu.txt", 0));
     WithWindow(folder, [&](Dialog& window) {
         EXPECT_EQ("qoconvert", window.Title());
         capture(window.Hwnd(), "qoconvert-main.png");
@@ -680,21 +560,15 @@ TEST(MainWindow, TheDocsPicturesShowEachStateAUserMeets)
 
     // Fixed-length records without line breaks: the delimited file's fields
     // padded to 3, 10, 18 and 12 characters.
-    std::string records;
-    std::istringstream lines(std::string(kPlaces).substr(std::string(kPlaces).find('\n') + 1));
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line.substr(0, line.find('\r')));
-        std::string field;
-        for (std::size_t width : {3, 10, 18, 12}) {
-            std::getline(fields, field, ';');
-            records += field + std::string(width - field.size(), ' ');
-        }
-    }
-    ASSERT_EQ(3u * 43, records.size());
-    WriteFile(folder + "\\kunden.fix", records);
-    WriteFile(ini, "[Eingabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n[Eingabefilter]\r\nrecordlen=43\r\ncolumns=4\r\n"
-                   "collen0=3\r\ncollen1=10\r\ncollen2=18\r\ncollen3=12\r\n"
-                   "[Ausgabe]\r\nDatei=kunden-fest.txt\r\nFormat=1\r\n");
+    WriteFile(folder + "\\kunden.fix", "1  M\xFCller    Hauptstra\xDF"
+                                       "e 5     M\xFCnchen     2  Gr\xF6\xDF"
+                                       "er    Am B\xE4"
+                                       "chle 12      \xD6hringen    3  Schulze   \xDC"
+                                       "bersee-Allee 1   \xDC"
+                                       "berlingen  ");
+    WriteFile(ini, Job("kunden.fix", 1, "kunden-fest.txt", 1) +
+                       "[Eingabefilter]\r\nrecordlen=43\r\ncolumns=4\r\ncollen0=3\r\ncollen1=10\r\ncollen2=18\r\n"
+                       "collen3=12\r\n");
     WithWindow(folder, [&](Dialog& window) {
         EXPECT_EQ(1, window.Selection(IDC_INPUT_KIND));
         capture(window.Hwnd(), "qoconvert-fixed.png");
@@ -702,22 +576,22 @@ TEST(MainWindow, TheDocsPicturesShowEachStateAUserMeets)
 
     // The columns: Adresse composed of Strasse and Ort, written before Name,
     // Nr left out.
-    WriteFile(ini,
-              "[Eingabe]\r\nDatei=kunden.txt\r\nFormat=0\r\n[Ausgabe]\r\nDatei=spalten.txt\r\nFormat=0\r\n"
-              "[Funktionen]\r\nFunktionen=1\r\nFunktion0Id=20000\r\nFunktion0Name=Adresse\r\nFunktion0Teile=2\r\n"
-              "Funktion0Teil0Id=3\r\nFunktion0Teil0Trenner=\r\nFunktion0Teil1Id=4\r\nFunktion0Teil1Trenner=,\\s\r\n"
-              "[Spalten]\r\nMultiColumnType=1\r\nInnerColumns=4\r\n"
-              "Inner0Id=1\r\nInner0Function=1\r\nInner0Name=Nr\r\nInner0Source=0\r\n"
-              "Inner1Id=2\r\nInner1Function=2\r\nInner1Name=Name\r\nInner1Source=1\r\n"
-              "Inner2Id=3\r\nInner2Function=3\r\nInner2Name=Stra\\xDF"
-              "e\r\nInner2Source=2\r\n"
-              "Inner3Id=4\r\nInner3Function=4\r\nInner3Name=Ort\r\nInner3Source=3\r\n"
-              "OuterColumns=3\r\nOuter0Id=0\r\nOuter0Name=Nr\r\nOuter1Id=1\r\nOuter1Name=Name\r\n"
-              "Outer2Id=2\r\nOuter2Name=Adresse\r\nAssignments=4\r\nAssign0Outer=0\r\nAssign0Inner=1\r\n"
-              "Assign1Outer=1\r\nAssign1Inner=2\r\nAssign2Outer=2\r\nAssign2Inner=3\r\n"
-              "Assign3Outer=2\r\nAssign3Inner=4\r\nAssign3Separator=,\\s\r\n"
-              "[Spaltenauswahl]\r\nSpalten=3\r\nSpalte0Name=Adresse\r\nSpalte0Ausgabe=1\r\n"
-              "Spalte1Name=Name\r\nSpalte1Ausgabe=1\r\nSpalte2Name=Nr\r\nSpalte2Ausgabe=0\r\n");
+    WriteFile(ini, Job("kunden.txt", 0, "spalten.txt", 0) +
+                       "[Funktionen]\r\nFunktionen=1\r\nFunktion0Id=20000\r\nFunktion0Name=Adresse\r\n"
+                       "Funktion0Teile=2\r\nFunktion0Teil0Id=3\r\nFunktion0Teil0Trenner=\r\nFunktion0Teil1Id=4\r\n"
+                       "Funktion0Teil1Trenner=,\\s\r\n"
+                       "[Spalten]\r\nMultiColumnType=1\r\nInnerColumns=4\r\n"
+                       "Inner0Id=1\r\nInner0Function=1\r\nInner0Name=Nr\r\nInner0Source=0\r\n"
+                       "Inner1Id=2\r\nInner1Function=2\r\nInner1Name=Name\r\nInner1Source=1\r\n"
+                       "Inner2Id=3\r\nInner2Function=3\r\nInner2Name=Stra\\xDF"
+                       "e\r\nInner2Source=2\r\n"
+                       "Inner3Id=4\r\nInner3Function=4\r\nInner3Name=Ort\r\nInner3Source=3\r\n"
+                       "OuterColumns=3\r\nOuter0Id=0\r\nOuter0Name=Nr\r\nOuter1Id=1\r\nOuter1Name=Name\r\n"
+                       "Outer2Id=2\r\nOuter2Name=Adresse\r\nAssignments=4\r\nAssign0Outer=0\r\nAssign0Inner=1\r\n"
+                       "Assign1Outer=1\r\nAssign1Inner=2\r\nAssign2Outer=2\r\nAssign2Inner=3\r\n"
+                       "Assign3Outer=2\r\nAssign3Inner=4\r\nAssign3Separator=,\\s\r\n"
+                       "[Spaltenauswahl]\r\nSpalten=3\r\nSpalte0Name=Adresse\r\nSpalte0Ausgabe=1\r\n"
+                       "Spalte1Name=Name\r\nSpalte1Ausgabe=1\r\nSpalte2Name=Nr\r\nSpalte2Ausgabe=0\r\n");
     WithWindow(folder, [&](Dialog& window) {
         HWND shown = NULL;
         g_driver->Expect([&](Dialog& columns) {
@@ -742,28 +616,37 @@ TEST(MainWindow, TheDocsPicturesShowEachStateAUserMeets)
                  "e " +
                  std::to_string(i % 200) + ";Bonn" + (i == 500000 ? ";zuviel" : "") + "\r\n";
     WriteFile(folder + "\\kunden-gross.txt", large);
-    WriteFile(ini, "[Eingabe]\r\nDatei=kunden-gross.txt\r\nFormat=0\r\n[Ausgabe]\r\nDatei=kunden-gross.fix\r\n"
-                   "Format=1\r\n");
-    g_windowThread = GetCurrentThreadId();
+    WriteFile(ini, Job("kunden-gross.txt", 0, "kunden-gross.fix", 1));
+    // The repair dialog as the program installs it: for the run only, not for
+    // the previews on the window's thread.
+    static DWORD s_windowThread;
+    s_windowThread = GetCurrentThreadId();
     const CQoInterActive::RepairRecordFunc before = CQoInterActive::GetRepairRecord();
-    CQoInterActive::SetRepairRecord(RepairDuringRun);
+    CQoInterActive::SetRepairRecord([](CQoString const& file, CQoString& data, int& pos) {
+        return GetCurrentThreadId() == s_windowThread ? int(CQoInterActive::repairNoHandler)
+                                                      : CRepairRecordDlgDoIt(file, data, pos);
+    });
     WithWindow(folder, [&](Dialog& window) {
         ExpectSummary();
         window.Press(IDC_CONVERT);
-        HWND repair = NULL;
-        ASSERT_TRUE(WaitUntil([&] { return (repair = RepairDialog()) != NULL; }, 30000)) << "no repair dialog";
+        static HWND s_repair; // raised by the timer below
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                s_repair = FindWindowA("#32770", "Daten korrigieren...");
+                return s_repair != NULL && IsWindowVisible(s_repair);
+            },
+            30000))
+            << "no repair dialog";
         EXPECT_EQ(0u, window.Text(IDC_STATUS).find("Konvertierung l\xE4uft")) << window.Text(IDC_STATUS);
         // The capture brings the window to the front; the dialog, which has
         // no parent, comes back in front of it while the capture waits for
         // the paint.
-        static HWND s_front;
-        s_front = repair;
         const UINT_PTR raise = SetTimer(NULL, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
-            SetWindowPos(s_front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetWindowPos(s_repair, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         });
         capture(window.Hwnd(), "qoconvert-progress.png");
         KillTimer(NULL, raise);
-        PostMessageA(repair, WM_COMMAND, IDC_REPAIR_IGNORE, 0);
+        PostMessageA(s_repair, WM_COMMAND, IDC_REPAIR_IGNORE, 0);
         EXPECT_TRUE(WaitUntil([&] { return window.IsEnabled(IDC_CONVERT); }, 60000)) << "the run did not end";
         Pump(200);
     });

@@ -11,9 +11,8 @@
 #include <Input.h>
 
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "../conversion/QoConvertRun.h"
 #include "../window/resource.h"
@@ -24,39 +23,13 @@ namespace {
 const int kRepairIgnore = 4124;     // "Satz ignorieren"
 const int kRepairRecordName = 4125; // which record it is
 
-std::string BinDir()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(NULL, path, MAX_PATH);
-    std::string dir = path;
-    return dir.substr(0, dir.rfind('\\'));
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// A fresh project folder under the test's working folder.
-std::string Project(const std::string& name, const std::string& ini)
-{
-    // In the temporary folder rather than the checkout: the summary's picture
-    // shows the folder, and it must be the same from every checkout.
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string folder = std::string(temp) + "qoconvert-fenster";
-    CreateDirectoryA(folder.c_str(), NULL);
-    folder += "\\" + name;
-    CreateDirectoryA(folder.c_str(), NULL);
-    DeleteFileA((folder + "\\qoconvert.log").c_str());
-    WriteFile(folder + "\\qoconvert.ini", ini);
-    return folder;
-}
 
 // 1200 customers, after the names line; record 1100 has a field too many,
 // the name of record 1150 does not fit the fixed-length output's 10
@@ -74,29 +47,63 @@ const char kFixedIni[] =
     "[Ausgabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n[Ausgabefilter]\r\ncrlf=1\r\ncolumns=3\r\n"
     "column0_len=4\r\ncolumn1_len=10\r\ncolumn2_len=10\r\n";
 
-struct Found {
-    DWORD pid;
-    HWND except;
-    const char* title;
-    int control; // a control it must have (0: any)
-    HWND hwnd;
-};
-
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM param)
+// A fresh project folder with its qoconvert.ini and the customers as
+// kunden.txt.
+std::string Project(const std::string& name, const std::string& ini)
 {
-    Found* f = reinterpret_cast<Found*>(param);
+    // In the temporary folder rather than the checkout: the summary's picture
+    // shows the folder, and it must be the same from every checkout.
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "qoconvert-fenster";
+    CreateDirectoryA(folder.c_str(), NULL);
+    folder += "\\" + name;
+    CreateDirectoryA(folder.c_str(), NULL);
+    DeleteFileA((folder + "\\qoconvert.log").c_str());
+    WriteFile(folder + "\\qoconvert.ini", ini);
+    WriteFile(folder + "\\kunden.txt", kCustomers);
+    return folder;
+}
+
+// qoconvert.exe from beside this test, started with `args`.
+PROCESS_INFORMATION Start(const std::string& args)
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, MAX_PATH);
+    std::string line = "\"" + std::string(path, strrchr(path, '\\')) + "\\qoconvert.exe\" " + args;
+    STARTUPINFOA si = {sizeof si};
+    PROCESS_INFORMATION pi = {};
+    if (CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        CloseHandle(pi.hThread);
+    return pi;
+}
+
+DWORD ProcessOf(HWND hwnd)
+{
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    char cls[16] = "";
-    GetClassNameA(hwnd, cls, sizeof cls);
-    if (pid != f->pid || hwnd == f->except || strcmp(cls, "#32770") != 0 || !IsWindowVisible(hwnd))
-        return TRUE;
-    if (f->title != nullptr && qotest::WindowText(hwnd) != f->title)
-        return TRUE;
-    if (f->control != 0 && GetDlgItem(hwnd, f->control) == NULL)
-        return TRUE;
-    f->hwnd = hwnd;
-    return FALSE;
+    return pid;
+}
+
+// The first visible top-level window that `match` takes, waited for until
+// `ms` have passed (NULL if none came).
+HWND WaitForWindow(const std::function<bool(HWND)>& match, DWORD ms)
+{
+    std::pair<const std::function<bool(HWND)>*, HWND> found{&match, NULL};
+    qotest::WaitFor(
+        [&] {
+            EnumWindows(
+                [](HWND hwnd, LPARAM param) -> BOOL {
+                    auto& f = *reinterpret_cast<std::pair<const std::function<bool(HWND)>*, HWND>*>(param);
+                    if (IsWindowVisible(hwnd) && (*f.first)(hwnd))
+                        f.second = hwnd;
+                    return f.second == NULL;
+                },
+                reinterpret_cast<LPARAM>(&found));
+            return found.second != NULL;
+        },
+        ms);
+    return found.second;
 }
 
 // A control's text as WM_GETTEXT answers it: GetWindowText does not ask
@@ -125,45 +132,37 @@ std::string AllTexts(HWND dialog)
 class Program
 {
 public:
-    explicit Program(const std::string& folder) : m_folder(folder)
+    explicit Program(const std::string& folder) : m_folder(folder), m_process(Start("\"" + folder + "\""))
     {
-        std::string line = "\"" + BinDir() + "\\qoconvert.exe\" \"" + folder + "\"";
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        if (!CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
-            return;
-        CloseHandle(pi.hThread);
-        m_process = pi.hProcess;
-        m_pid = pi.dwProcessId;
-        m_main = Dialog("qoconvert", NULL, 20000, IDC_CONVERT);
+        if (m_process.hProcess != NULL)
+            m_main = Dialog("qoconvert", 20000, IDC_CONVERT);
     }
     ~Program()
     {
-        if (m_process == NULL)
+        if (m_process.hProcess == NULL)
             return;
         if (m_main != NULL)
             PostMessageA(m_main, WM_COMMAND, IDCANCEL, 0);
-        if (WaitForSingleObject(m_process, 5000) != WAIT_OBJECT_0)
-            TerminateProcess(m_process, 99);
-        WaitForSingleObject(m_process, 5000);
-        CloseHandle(m_process);
+        if (WaitForSingleObject(m_process.hProcess, 5000) != WAIT_OBJECT_0)
+            TerminateProcess(m_process.hProcess, 99);
+        WaitForSingleObject(m_process.hProcess, 5000);
+        CloseHandle(m_process.hProcess);
     }
     HWND Main() const { return m_main; }
-    HANDLE Process() const { return m_process; }
+    DWORD Pid() const { return m_process.dwProcessId; }
     qotest::Dialog Window() const { return qotest::Dialog(m_main); }
     // A dialog of the program besides its main window (any title: null).
-    HWND Dialog(const char* title, HWND except, DWORD ms = 10000, int control = 0) const
+    HWND Dialog(const char* title, DWORD ms = 10000, int control = 0) const
     {
-        Found f = {m_pid, except != NULL ? except : m_main, title, control, NULL};
-        qotest::WaitFor(
-            [&] {
-                f.hwnd = NULL;
-                EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&f));
-                return f.hwnd != NULL;
+        return WaitForWindow(
+            [&](HWND hwnd) {
+                char cls[16] = "";
+                GetClassNameA(hwnd, cls, sizeof cls);
+                return ProcessOf(hwnd) == Pid() && hwnd != m_main && strcmp(cls, "#32770") == 0 &&
+                       (title == nullptr || qotest::WindowText(hwnd) == title) &&
+                       (control == 0 || GetDlgItem(hwnd, control) != NULL);
             },
             ms);
-        return f.hwnd;
     }
     std::string Status() const { return TextOf(m_main, IDC_STATUS); }
     // Waits until the window's run is over (Konvertieren enabled again).
@@ -172,34 +171,31 @@ public:
         return qotest::WaitFor([&] { return IsWindowEnabled(GetDlgItem(m_main, IDC_CONVERT)) != FALSE; }, ms);
     }
     std::string Log() const { return ReadFile(m_folder + "\\qoconvert.log"); }
+    // The module's result code as the window logged it.
+    bool Logged(int code) const
+    {
+        return Log().find("Ergebnis der Konvertierung: " + std::to_string(code)) != std::string::npos;
+    }
 
 private:
     std::string m_folder;
-    HANDLE m_process = NULL;
-    DWORD m_pid = 0;
+    PROCESS_INFORMATION m_process;
     HWND m_main = NULL;
 };
-
-// The module's result code as the window logged it.
-bool LoggedResult(const Program& program, int code)
-{
-    return program.Log().find("Ergebnis der Konvertierung: " + std::to_string(code)) != std::string::npos;
-}
 
 TEST(QoConvertWindow, SummaryNamesWhatTheRunDidAndRecordsByTheirPlaceInTheInput)
 {
     const std::string folder = Project("summary", kFixedIni);
-    WriteFile(folder + "\\kunden.txt", kCustomers);
     Program program(folder);
     ASSERT_NE(nullptr, program.Main());
     program.Window().Press(IDC_CONVERT);
 
     // The user skips the defective record in the repair dialog.
-    HWND repair = program.Dialog("Daten korrigieren...", NULL);
+    HWND repair = program.Dialog("Daten korrigieren...");
     ASSERT_NE(nullptr, repair);
     qotest::Dialog(repair).Press(kRepairIgnore);
 
-    HWND summary = program.Dialog("Ergebnis der Konvertierung", NULL);
+    HWND summary = program.Dialog("Ergebnis der Konvertierung");
     ASSERT_NE(nullptr, summary);
     qotest::Dialog dialog(summary);
     const std::string text = TextOf(summary, IDC_SUMMARY_TEXT);
@@ -235,33 +231,19 @@ TEST(QoConvertWindow, SummaryNamesWhatTheRunDidAndRecordsByTheirPlaceInTheInput)
     EXPECT_TRUE(qotest::WaitFor([&] { return TextOf(summary, IDC_SUMMARY_TEXT) == text; }, 3000));
     // The folder opens in the desktop's file manager, a program of its own.
     dialog.Press(IDC_SUMMARY_FOLDER);
-    struct Other {
-        DWORD pid;
-        std::string folder;
-        HWND hwnd;
-    } other = {GetProcessId(program.Process()), folder.substr(folder.rfind('\\') + 1), NULL};
-    EXPECT_TRUE(qotest::WaitFor(
-        [&] {
-            EnumWindows(
-                [](HWND hwnd, LPARAM param) -> BOOL {
-                    Other* o = reinterpret_cast<Other*>(param);
-                    DWORD pid = 0;
-                    GetWindowThreadProcessId(hwnd, &pid);
-                    if (pid != o->pid && pid != GetCurrentProcessId() && IsWindowVisible(hwnd) &&
-                        qotest::WindowText(hwnd).find(o->folder) != std::string::npos)
-                        o->hwnd = hwnd;
-                    return o->hwnd == NULL;
-                },
-                reinterpret_cast<LPARAM>(&other));
-            return other.hwnd != NULL;
+    const std::string name = folder.substr(folder.rfind('\\') + 1);
+    HWND other = WaitForWindow(
+        [&](HWND hwnd) {
+            return ProcessOf(hwnd) != program.Pid() && ProcessOf(hwnd) != GetCurrentProcessId() &&
+                   qotest::WindowText(hwnd).find(name) != std::string::npos;
         },
-        15000))
-        << "no window shows " << other.folder;
-    if (other.hwnd != NULL)
-        PostMessageA(other.hwnd, WM_CLOSE, 0, 0);
+        15000);
+    EXPECT_NE(nullptr, other) << "no window shows " << name;
+    if (other != NULL)
+        PostMessageA(other, WM_CLOSE, 0, 0);
     dialog.Press(IDOK);
     EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindow(summary); }, 3000));
-    EXPECT_TRUE(LoggedResult(program, qoConvertSkipped));
+    EXPECT_TRUE(program.Logged(qoConvertSkipped));
 }
 
 // The repair dialog says which record it shows, by the name the log uses: its
@@ -282,24 +264,22 @@ TEST(QoConvertWindow, RepairDialogNamesTheRecordAsTheLogDoes)
     ASSERT_NE(nullptr, program.Main());
     program.Window().Press(IDC_CONVERT);
 
-    const char* const names[] = {"Satz 5000 (Zeile 5001)", "Satz 50000 (Zeile 50001)"};
-    for (const char* name : names) {
+    // The first one is skipped; at the second the user stops the reading.
+    const std::pair<const char*, int> answers[] = {{"Satz 5000 (Zeile 5001)", kRepairIgnore},
+                                                   {"Satz 50000 (Zeile 50001)", IDCANCEL}};
+    for (const auto& [name, button] : answers) {
         SCOPED_TRACE(name);
-        HWND repair = program.Dialog("Daten korrigieren...", NULL, 60000);
+        HWND repair = program.Dialog("Daten korrigieren...", 60000);
         ASSERT_NE(nullptr, repair);
         EXPECT_EQ(name, TextOf(repair, kRepairRecordName)) << AllTexts(repair);
-        if (name != names[0]) {
-            if (const char* dir = getenv("QO_CAPTURE_DIR"))
-                qotest::CaptureWindow(repair, (std::string(dir) + "\\qoconvert-repair-name.png").c_str());
-            qotest::Dialog(repair).Press(IDCANCEL);
-        } else {
-            qotest::Dialog(repair).Press(kRepairIgnore);
-        }
+        if (const char* dir = getenv("QO_CAPTURE_DIR"); dir != nullptr && button == IDCANCEL)
+            qotest::CaptureWindow(repair, (std::string(dir) + "\\qoconvert-repair-name.png").c_str());
+        qotest::Dialog(repair).Press(button);
         ASSERT_TRUE(qotest::WaitFor([&] { return !IsWindow(repair); }, 5000));
     }
     ASSERT_TRUE(program.RunOver());
     // The log names it the same way.
-    EXPECT_NE(std::string::npos, program.Log().find(std::string(names[1]) + ": 11 Felder statt 10")) << program.Log();
+    EXPECT_NE(std::string::npos, program.Log().find("Satz 50000 (Zeile 50001): 11 Felder statt 10")) << program.Log();
 }
 
 // A run that ends while the window's thread is in a loop of the system (here
@@ -318,7 +298,8 @@ TEST(QoConvertWindow, ARunEndingWhileAMenuIsOpenIsSeenToEnd)
     Program program(folder);
     ASSERT_NE(nullptr, program.Main());
     program.Window().Press(IDC_CONVERT);
-    EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindowEnabled(GetDlgItem(program.Main(), IDC_PROJECT_RECENT)); }, 5000));
+    EXPECT_TRUE(
+        qotest::WaitFor([&] { return !IsWindowEnabled(GetDlgItem(program.Main(), IDC_PROJECT_RECENT)); }, 5000));
     PostMessageA(program.Main(), WM_SYSCOMMAND, SC_KEYMENU, ' ');
     // The module is over and its end is on the way; only then the menu closes.
     ASSERT_TRUE(
@@ -327,17 +308,21 @@ TEST(QoConvertWindow, ARunEndingWhileAMenuIsOpenIsSeenToEnd)
     Sleep(1000);
     PostMessageA(program.Main(), WM_CANCELMODE, 0, 0);
     ASSERT_TRUE(program.RunOver()) << program.Status();
-    EXPECT_TRUE(LoggedResult(program, qoConvertDone)) << program.Log();
-    HWND summary = program.Dialog("Ergebnis der Konvertierung", NULL);
+    EXPECT_TRUE(program.Logged(qoConvertDone)) << program.Log();
+    HWND summary = program.Dialog("Ergebnis der Konvertierung");
     ASSERT_NE(nullptr, summary);
     qotest::Dialog(summary).Press(IDOK);
     EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindow(summary); }, 3000));
 }
 
 // The stops and refusals a user meets: each says what happened in the user's
-// terms and ends with the code a caller tells apart.
+// terms and ends with the code a caller tells apart; in batch mode, the code
+// and the reason reach the calling program and the log.
 TEST(QoConvertWindow, StopsAndRefusalsSayWhatHappened)
 {
+    const char kSkipPastEnd[] =
+        "[Eingabe]\r\nDatei=kunden.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nskip=5000\r\nfirstrownames=1\r\n"
+        "[Ausgabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n";
     struct Case {
         const char* name;
         const char* ini;
@@ -352,23 +337,19 @@ TEST(QoConvertWindow, StopsAndRefusalsSayWhatHappened)
          nullptr},
         {"abort", kFixedIni, Case::abortInWindow, qoConvertCancelled,
          "Abgebrochen; die Ausgabedatei ist unver\xE4ndert.", nullptr},
-        {"skip-past-end",
-         "[Eingabe]\r\nDatei=kunden.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nskip=5000\r\nfirstrownames=1\r\n"
-         "[Ausgabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n",
-         Case::noDialog, qoConvertFailed, "Fehlgeschlagen.",
+        {"skip-past-end", kSkipPastEnd, Case::noDialog, qoConvertFailed, "Fehlgeschlagen.",
          "hat keine S\xE4tze: nach den 5000 Zeilen, die \xFC"
          "bersprungen werden, folgt keine mehr."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string folder = Project(c.name, c.ini);
-        WriteFile(folder + "\\kunden.txt", kCustomers);
         WriteFile(folder + "\\kunden.fix", "vorher");
         Program program(folder);
         ASSERT_NE(nullptr, program.Main());
         program.Window().Press(IDC_CONVERT);
         if (c.how != Case::noDialog) {
-            HWND repair = program.Dialog("Daten korrigieren...", NULL);
+            HWND repair = program.Dialog("Daten korrigieren...");
             ASSERT_NE(nullptr, repair);
             if (c.how == Case::stopInDialog)
                 qotest::Dialog(repair).Press(IDCANCEL);
@@ -376,7 +357,7 @@ TEST(QoConvertWindow, StopsAndRefusalsSayWhatHappened)
                 program.Window().Press(IDC_ABORT);
             EXPECT_TRUE(qotest::WaitFor([&] { return !IsWindow(repair); }, 2000)) << "the repair dialog stays open";
         } else {
-            HWND error = program.Dialog(nullptr, NULL);
+            HWND error = program.Dialog(nullptr);
             ASSERT_NE(nullptr, error);
             const std::string text = AllTexts(error);
             EXPECT_NE(std::string::npos, text.find(c.error)) << text;
@@ -387,55 +368,45 @@ TEST(QoConvertWindow, StopsAndRefusalsSayWhatHappened)
         }
         ASSERT_TRUE(program.RunOver());
         EXPECT_EQ(c.status, program.Status());
-        EXPECT_TRUE(LoggedResult(program, c.code)) << program.Log();
+        EXPECT_TRUE(program.Logged(c.code)) << program.Log();
         EXPECT_EQ("vorher", ReadFile(folder + "\\kunden.fix"));
         // Nothing else was left open: no error dialog after a stop.
-        EXPECT_EQ(nullptr, program.Dialog(nullptr, NULL, 500));
+        EXPECT_EQ(nullptr, program.Dialog(nullptr, 500));
     }
-}
 
-// A batch run of the same projects: the exit codes a calling program sees.
-TEST(QoConvertWindow, BatchSkipPastTheEndFailsWithItsReason)
-{
-    const std::string folder =
-        Project("batch-skip", "[Eingabe]\r\nDatei=kunden.txt\r\n[Eingabefilter]\r\ndelimiter=59\r\nskip=5000\r\n"
-                              "firstrownames=1\r\n[Ausgabe]\r\nDatei=kunden.fix\r\nFormat=1\r\n");
-    WriteFile(folder + "\\kunden.txt", kCustomers);
-    std::string line = "\"" + BinDir() + "\\qoconvert.exe\" /batch \"" + folder + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
-    CloseHandle(pi.hThread);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 60000));
+    const std::string folder = Project("batch-skip", kSkipPastEnd);
+    const PROCESS_INFORMATION batch = Start("/batch \"" + folder + "\"");
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(batch.hProcess, 60000));
     DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    EXPECT_EQ((DWORD)qoConvertFailed, code);
+    GetExitCodeProcess(batch.hProcess, &code);
+    CloseHandle(batch.hProcess);
+    EXPECT_EQ(DWORD(qoConvertFailed), code);
     const std::string log = ReadFile(folder + "\\qoconvert.log");
     EXPECT_NE(std::string::npos, log.find("hat keine S\xE4tze: nach den 5000 Zeilen")) << log;
     EXPECT_EQ(std::string::npos, log.find("CConversion::")) << log;
 }
 
-// An output name the user did not type takes the new kind's extension; a
-// typed one stays.
-TEST(QoConvertWindow, OutputNameFollowsTheKindUnlessTyped)
+// What the user types into the file fields: an output name the user did not
+// type takes the new kind's extension, a typed one stays; a missing or
+// unreadable input is said once, and what the user types next arrives whole.
+TEST(QoConvertWindow, OutputNameFollowsTheKindUnlessTypedAndBadInputIsSaidOnce)
 {
     const std::string folder =
-        Project("kind", "[Eingabe]\r\nDatei=debian.csv\r\n[Ausgabe]\r\nDatei=debian.dbf\r\nFormat=2\r\n");
-    WriteFile(folder + "\\debian.csv", "version;codename\r\n1.1;Buzz\r\n");
+        Project("typed", "[Eingabe]\r\nDatei=kunden.txt\r\n[Ausgabe]\r\nDatei=kunden.dbf\r\nFormat=2\r\n");
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7) & 0xFF);
+    WriteFile(folder + "\\bild.txt", binary);
     Program program(folder);
     ASSERT_NE(nullptr, program.Main());
     qotest::Dialog window = program.Window();
     ASSERT_EQ(2, window.Selection(IDC_OUTPUT_FORMAT));
-    ASSERT_EQ("debian.dbf", TextOf(program.Main(), IDC_OUTPUT_FILE)) << program.Status();
-    struct Step {
-        int kind;
-        const char* name;
-    } const steps[] = {{0, "debian.txt"}, {1, "debian.txt"}, {2, "debian.dbf"}, {0, "debian.txt"}};
-    for (const Step& s : steps) {
-        window.Select(IDC_OUTPUT_FORMAT, s.kind);
-        EXPECT_EQ(s.name, TextOf(program.Main(), IDC_OUTPUT_FILE)) << "kind " << s.kind;
+    ASSERT_EQ("kunden.dbf", TextOf(program.Main(), IDC_OUTPUT_FILE)) << program.Status();
+    const std::pair<int, const char*> steps[] = {
+        {0, "kunden.txt"}, {1, "kunden.txt"}, {2, "kunden.dbf"}, {0, "kunden.txt"}};
+    for (const auto& step : steps) {
+        window.Select(IDC_OUTPUT_FORMAT, step.first);
+        EXPECT_EQ(step.second, TextOf(program.Main(), IDC_OUTPUT_FILE)) << "kind " << step.first;
     }
     // Typed by the user: the name is the user's.
     HWND field = window.Item(IDC_OUTPUT_FILE);
@@ -447,28 +418,13 @@ TEST(QoConvertWindow, OutputNameFollowsTheKindUnlessTyped)
     for (int i = 0; i < 3; ++i)
         qotest::KeyPress(VK_BACK);
     qotest::TypeText("csv");
-    EXPECT_EQ("debian.csv", TextOf(program.Main(), IDC_OUTPUT_FILE));
+    EXPECT_EQ("kunden.csv", TextOf(program.Main(), IDC_OUTPUT_FILE));
     window.Select(IDC_OUTPUT_FORMAT, 2);
-    EXPECT_EQ("debian.csv", TextOf(program.Main(), IDC_OUTPUT_FILE));
-}
+    EXPECT_EQ("kunden.csv", TextOf(program.Main(), IDC_OUTPUT_FILE));
 
-// A missing or unreadable input is said once, and what the user types next
-// arrives whole in the field.
-TEST(QoConvertWindow, BadInputIsSaidOnceAndTypingGoesOn)
-{
-    const std::string folder = Project("bad-input", "[Eingabe]\r\nDatei=kunden.txt\r\n[Ausgabe]\r\nDatei=aus.txt\r\n");
-    WriteFile(folder + "\\kunden.txt", kCustomers);
-    std::string binary;
-    for (int i = 0; i < 4096; ++i)
-        binary += static_cast<char>((i * 7) & 0xFF);
-    WriteFile(folder + "\\bild.txt", binary);
-    Program program(folder);
-    ASSERT_NE(nullptr, program.Main());
-    qotest::Dialog window = program.Window();
-    HWND field = window.Item(IDC_INPUT_FILE);
-    const char* names[] = {"fehlt.txt", "bild.txt", "auch-fehlt.txt"};
-    for (size_t n = 0; n < sizeof names / sizeof names[0]; ++n) {
-        const char* name = names[n];
+    field = window.Item(IDC_INPUT_FILE);
+    std::string before;
+    for (const std::string name : {"fehlt.txt", "bild.txt", "auch-fehlt.txt"}) {
         SCOPED_TRACE(name);
         window.SetText(IDC_INPUT_FILE, "");
         qotest::BringToFront(program.Main());
@@ -478,26 +434,27 @@ TEST(QoConvertWindow, BadInputIsSaidOnceAndTypingGoesOn)
         // Every message box that comes, answered; then the status line.
         int boxes = 0;
         std::string said;
-        for (HWND box; (box = program.Dialog(nullptr, NULL, 1500)) != NULL;) {
+        for (HWND box; (box = program.Dialog(nullptr, 1500)) != NULL;) {
             ++boxes;
             said += AllTexts(box);
             PostMessageA(box, WM_COMMAND, IDOK, 0);
             PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
             qotest::WaitFor([&] { return !IsWindow(box); }, 2000);
         }
-        const std::string status = program.Status();
-        EXPECT_EQ(1, boxes + (status.empty() ? 0 : 1)) << "boxes: " << said << "\nstatus: " << status;
+        said += program.Status();
+        EXPECT_EQ(1, boxes + (program.Status().empty() ? 0 : 1)) << "said: " << said;
         // About this name, not the one before.
-        EXPECT_NE(std::string::npos, (said + status).find("\\" + std::string(name))) << said << status;
-        if (n > 0) {
-            EXPECT_EQ(std::string::npos, (said + status).find("\\" + std::string(names[n - 1]))) << said << status;
+        EXPECT_NE(std::string::npos, said.find("\\" + name)) << said;
+        if (!before.empty()) {
+            EXPECT_EQ(std::string::npos, said.find("\\" + before)) << said;
         }
+        before = name;
         // The user types the next name: nothing comes between the keys.
         qotest::Click(field, 4, 4);
         qotest::KeyPress(VK_END);
         qotest::TypeText("x");
-        EXPECT_EQ(nullptr, program.Dialog(nullptr, NULL, 1000));
-        EXPECT_EQ(std::string(name) + "x", TextOf(program.Main(), IDC_INPUT_FILE));
+        EXPECT_EQ(nullptr, program.Dialog(nullptr, 1000));
+        EXPECT_EQ(name + "x", TextOf(program.Main(), IDC_INPUT_FILE));
     }
 }
 
