@@ -364,6 +364,7 @@ private:
   // Appending (db_append.cpp).
   void OpenForAppend();
   void PrepareMultiRowInsert(const CString& strInsert, const CString& strMarkers);
+  bool PrepareRowArrayInsert(const CString& strInsert);
   void RaiseIfFailed();
   [[noreturn]] void FailAppend(CDBException* pException);
   void CommitAppended();

@@ -167,6 +167,14 @@ CString PrepareConnect(const CString& strConnect) {
     // statement: see kMaxPostgresMarkers.
     if (strDriver.Find("postgres") >= 0 && AfxFindConnectKey(pairs, "BatchSize") == NULL)
       pairs.push_back({"BatchSize", "1", false});
+    // Inside a transaction the PostgreSQL driver by default wraps every
+    // statement in a savepoint of its own, so that a failing statement alone
+    // is undone; that is three statements for one and doubled the server's
+    // time on appends (measured). This library runs each transaction as a
+    // whole, rolled back on any failure, which is PostgreSQL's own rule:
+    // "7.4-1" tells the driver to roll the transaction back on an error.
+    if (strDriver.Find("postgres") >= 0 && AfxFindConnectKey(pairs, "Protocol") == NULL)
+      pairs.push_back({"Protocol", "7.4-1", false});
   }
   return AfxJoinConnect(pairs);
 }

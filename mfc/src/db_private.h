@@ -134,8 +134,8 @@ struct RecordsetState {
   CString strFailureState;
   CString strFailureSqlState;
   long lRowsInTransaction = 0; // sent since the last commit
-  long lQueued = 0;       // complete rows in the batch
-  bool bStaging = false;  // the row after them is being stored
+  long lQueued = 0;            // complete rows in the batch
+  bool bStaging = false;       // the row after them is being stored
   // The batch as the driver reads it: row-wise, each row holding every value
   // at its column's width (NUL-terminated) and the values' lengths. A value
   // goes straight to its place; a longer one than its column has room for
@@ -153,6 +153,14 @@ struct RecordsetState {
   HSTMT hMulti = SQL_NULL_HSTMT;
   long nRowsPerInsert = 1;
   bool bMultiBound = false;
+  // PostgreSQL: the whole batch as one array of the table's rows, a single
+  // value the server reads as it reads COPY's lines. recordSlots holds, for
+  // each of the table's columns in order, the binding that fills it (-1: none,
+  // the row's field stays NULL and the column is not inserted).
+  bool bRowArray = false;
+  std::vector<int> recordSlots;
+  std::vector<char> rowArray;
+  SQLLEN nRowArrayLength = 0;
 };
 
 inline RecordsetState& StateOf(void* pState) { return *static_cast<RecordsetState*>(pState); }
@@ -169,11 +177,13 @@ const long kCommitRows = 50000;
 // measured on 1,000,000 rows of 10 text columns. The SQLite driver is
 // fastest at 50-100 rows (500-1000 markers) and slows down beyond (200 rows:
 // 1.3-1.9 times the time), far below SQLite's own limit of 32766 variables.
-// Through the PostgreSQL driver 500 rows a statement store 1,000,000 rows in
-// 4.6-5.3 s, 250 rows in 6.1 s (same machine, load 1.2-1.6); with
-// BatchSize=1 it fails inside ("lost synchronization with server", nothing
-// stored) once the server's description of the parameters reaches 30,000
-// bytes, at 7,499 markers: a wide table gets fewer rows a statement.
+// Through the PostgreSQL driver (where a recordset on a whole table sends its
+// batch as one array of rows instead, see PrepareRowArrayInsert) 500 rows a
+// statement store 1,000,000 rows in 4.6-5.3 s, 250 rows in 6.1 s (same
+// machine, load 1.2-1.6); with BatchSize=1 it fails inside ("lost
+// synchronization with server", nothing stored) once the server's
+// description of the parameters reaches 30,000 bytes, at 7,499 markers: a
+// wide table gets fewer rows a statement.
 const long kSqliteRowsPerInsert = 100;
 const long kMaxSqliteMarkers = 1000;
 const long kPostgresRowsPerInsert = 500;

@@ -16,6 +16,7 @@
 
 #include <DialogDriver.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -248,8 +249,11 @@ TEST_P(OdbcFilters, AnUnfinishedOrFailedRunLeavesTheOldTableExactlyAsItWas)
 {
     WriteRows(m_connect, "bestand", 1);
     const std::vector<Row> before = Dump(GetParam(), m_connect, "bestand");
-    EXPECT_NE(std::string::npos, testing::PrintToString(before).find("bestand2"))
-        << "the index of the second column, named by its number";
+    // The index of the second column, named by its number (searched row by
+    // row: a printed dump stops after 32 rows).
+    EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](const Row& row) {
+        return std::find(row.begin(), row.end(), "bestand2") != row.end();
+    })) << testing::PrintToString(before);
 
     using Out = CQoOutputFilterODBC;
     const std::string longName(70, 'x');

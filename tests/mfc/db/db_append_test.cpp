@@ -62,6 +62,76 @@ TEST_P(DbAppendTest, LongValuesAndWideRowsArriveWhole)
     }
 }
 
+// Every value arrives as it was written, whichever way the rows travel: for
+// PostgreSQL a recordset on the whole table sends each batch as one array of
+// the table's rows, any other as multi-row inserts. Characters that mean
+// something in an array or a row, an empty text, and a table whose name
+// needs quotes; an integer column takes what it takes either way.
+TEST_P(DbAppendTest, EveryValueArrivesAsWrittenEitherWay)
+{
+    const std::string strLong(3000, '\\');
+    const char* texts[] = {"",
+                           " ",
+                           "  a b  ",
+                           "\"",
+                           "\"\"",
+                           "\\",
+                           "\\\"",
+                           "(",
+                           ")",
+                           "()",
+                           ",",
+                           "{",
+                           "}",
+                           "{,}",
+                           "a,b",
+                           "(a,b)",
+                           "{\"(x,y)\"}",
+                           "NULL",
+                           "null",
+                           "'",
+                           "\xE4\xF6\xFC\xDF \x80",
+                           "\t\r\n",
+                           strLong.c_str()};
+    const char* numbers[] = {"0", "-42", "2147483647", "", " 7 ", "x", "2147483648"};
+    const CString strTable = "\"mfcdb Werte \"\"1\"\"\"";
+    // Per way: the numbers that failed, and the texts stored beside the others.
+    std::vector<std::vector<CString>> results;
+    for (const char* way : {"", " where 1=1"}) {
+        SCOPED_TRACE(way);
+        MakeTable(strTable, "k integer, t varchar(3000), n integer");
+        const CString strSQL = "select * from " + strTable + way;
+        std::vector<CString> result;
+        for (size_t n = 0; n < std::size(numbers); ++n) {
+            // One batch of every text with this number; a number the column
+            // refuses loses its batch, and says so.
+            CString strError = DbError([&] {
+                CTextSet rs(&m_db);
+                rs.Open(CRecordset::snapshot, strSQL, CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
+                for (size_t i = 0; i < std::size(texts); ++i) {
+                    rs.AddNew();
+                    rs.m_values[0].Format("%d", (int)(n * 100 + i));
+                    rs.m_values[1] = texts[i];
+                    rs.m_values[2] = numbers[n];
+                    rs.Update();
+                }
+                rs.Close();
+            });
+            result.push_back(CString(numbers[n]) + (strError.IsEmpty() ? " stored" : " refused"));
+        }
+        CTextSet rs(&m_db);
+        rs.Open(CRecordset::snapshot, "select k, t, n from " + strTable + " order by k", CRecordset::readOnly);
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            const int k = atoi(rs.m_values[0]);
+            ASSERT_TRUE(rs.m_values[1] == texts[k % 100]) << k << ": [" << (LPCSTR)rs.m_values[1] << "]";
+            result.push_back(rs.m_values[0] + "=" + rs.m_values[2]);
+        }
+        results.push_back(result);
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_GT(results[0].size(), std::size(numbers) + std::size(texts));
+}
+
 // What the failure says is stored is what a fresh count finds.
 TEST_P(DbAppendTest, FailedRowsAreNamedAndNothingElseIsLost)
 {
@@ -199,11 +269,16 @@ TEST(DbSqliteFile, HoldsUtf8ThatTheShellShares)
         const char* utf8;
     } values[] = {
         {"M\xFCller", "M\xC3\xBCller"},
-        {"Gro\xDF" "e Stra\xDF" "e 12, M\xFCnchen \x80",
-         "Gro\xC3\x9F" "e Stra\xC3\x9F" "e 12, M\xC3\xBCnchen \xE2\x82\xAC"},
+        {"Gro\xDF"
+         "e Stra\xDF"
+         "e 12, M\xFCnchen \x80",
+         "Gro\xC3\x9F"
+         "e Stra\xC3\x9F"
+         "e 12, M\xC3\xBCnchen \xE2\x82\xAC"},
         {"abcdefgh\xE4", "abcdefgh\xC3\xA4"},
     };
-    for (DWORD options : {(DWORD)CRecordset::appendOnly, (DWORD)(CRecordset::appendOnly | CRecordset::optimizeBulkAdd)}) {
+    for (DWORD options :
+         {(DWORD)CRecordset::appendOnly, (DWORD)(CRecordset::appendOnly | CRecordset::optimizeBulkAdd)}) {
         CTextSet rs(&db);
         rs.Open(CRecordset::snapshot, "select * from t", options);
         for (const auto& value : values) {

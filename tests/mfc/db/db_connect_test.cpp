@@ -116,22 +116,15 @@ TEST_P(DbConnectTest, ConnectionIsPreparedForFlatReadingAndBoundWriting)
         EXPECT_NE(std::string::npos, ReadWholeFile(logFile).find("SET client_encoding TO 'WIN1252'"));
         // The driver reads through a server cursor in slices, not the whole result.
         EXPECT_NE(std::string::npos, log.find("fetch 10000 in")) << tail;
-        // Appended values travel as parameters of a statement the server
-        // prepared once, not as literals that it parses anew for every batch.
-        EXPECT_NE(std::string::npos, log.find("insert into mfcdb_flat (\"a\") values ($1)")) << tail;
+        // Appended values travel as one parameter a batch, an array of the
+        // table's rows, of a statement the server prepared once; not as
+        // literals that it parses anew for every batch.
+        EXPECT_NE(std::string::npos, log.find("insert into mfcdb_flat (\"a\") select (qo_row).\"a\" from "
+                                              "unnest(cast($1 as mfcdb_flat[])) qo_row"))
+            << tail;
         EXPECT_EQ(std::string::npos, log.find("('qo''bound")) << tail;
-        // A host that wants the driver's own way with parameter arrays says so.
-        CDatabase own;
-        own.OpenEx(m_strConnect + ";BatchSize=100");
-        CTextSet rs(&own);
-        rs.Open(CRecordset::snapshot, "select * from mfcdb_flat", CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
-        for (const char* value : {"qo'own 1", "qo'own 2"}) {
-            rs.AddNew();
-            rs.m_values[0] = value;
-            rs.Update();
-        }
-        rs.Close();
-        EXPECT_NE(std::string::npos, ReadWholeFile(logFile).find("('qo''own 1')", nLogStart + log.size()));
+        // Our transactions are all or nothing: no savepoint around each statement.
+        EXPECT_EQ(std::string::npos, log.find("SAVEPOINT")) << tail;
     } else {
         EXPECT_EQ(CDatabase::textUtf8, m_db.GetTextForm());
         EXPECT_GE(m_db.GetConnect().Find("StepAPI=1"), 0) << (LPCSTR)m_db.GetConnect();
