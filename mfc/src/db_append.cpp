@@ -61,7 +61,10 @@ CString QuotedName(CString strName, const CString& strQuote) {
 // row's text is quoted again as an element of the array, where quotes and
 // backslashes are escaped by a backslash. A field without a binding stays
 // empty (NULL).
-void AppendRowArray(std::vector<char>& out, size_t& nUsed, const qodb::RecordsetState& st, size_t nRows) {
+// Takes the rows from nFirst on, up to nEnd, until the text reaches nGoal
+// bytes; returns the row after the last one taken.
+size_t AppendRowArray(std::vector<char>& out, size_t& nUsed, const qodb::RecordsetState& st, size_t nFirst, size_t nEnd,
+                      size_t nGoal) {
   static const struct Special {
     bool table[256] = {};
     Special() {
@@ -77,10 +80,11 @@ void AppendRowArray(std::vector<char>& out, size_t& nUsed, const qodb::Recordset
   };
   reserve(2);
   out[nUsed++] = '{';
-  for (size_t r = 0; r < nRows; ++r) {
+  size_t r = nFirst;
+  for (; r < nEnd && (r == nFirst || nUsed < nGoal); ++r) {
     const char* pRow = st.rows.data() + r * st.nRowBytes;
     reserve(4 + nFields);
-    if (r > 0) out[nUsed++] = ',';
+    if (r > nFirst) out[nUsed++] = ',';
     out[nUsed++] = '"';
     out[nUsed++] = '(';
     for (size_t f = 0; f < nFields; ++f) {
@@ -127,6 +131,7 @@ void AppendRowArray(std::vector<char>& out, size_t& nUsed, const qodb::Recordset
   reserve(2);
   out[nUsed++] = '}';
   out[nUsed] = '\0';
+  return r;
 }
 
 // The bytes of a row whose values have these widths.
@@ -357,10 +362,10 @@ void CRecordset::PrepareMultiRowInsert(const CString& strInsert, const CString& 
   st.nRowsPerInsert = nRows;
 }
 
-// PostgreSQL takes a whole batch as one value, an array of the table's rows:
+// PostgreSQL takes many rows as one value, an array of the table's rows:
 // "insert into T (a, b) select (qo_row).a, (qo_row).b from unnest(cast(? as
-// T[])) qo_row". Its driver then handles one value a batch instead of one a
-// field, and the server reads every field with its type's input function as
+// T[])) qo_row". Its driver then handles one value a statement instead of
+// one a field, and the server reads every field with its type's input function as
 // COPY does; 1,000,000 rows of 10 columns took the server a quarter less time
 // than as inserts of 500 rows each (measured). The array's elements are rows
 // of T, so the recordset must be on all of T's columns ("select * from T");
@@ -450,16 +455,19 @@ void CRecordset::SendBatch() {
   const size_t nPerInsert = (size_t)st.nRowsPerInsert;
   const size_t nMultiRows = st.hMulti != SQL_NULL_HSTMT && !st.bRowArray ? nRows / nPerInsert * nPerInsert : 0;
   if (st.bRowArray) {
-    size_t nUsed = 0;
-    AppendRowArray(st.rowArray, nUsed, st, nRows);
-    st.nRowArrayLength = (SQLLEN)nUsed;
-    SQLRETURN rcBind = SQLFreeStmt(st.hMulti, SQL_RESET_PARAMS);
-    if (SQL_SUCCEEDED(rcBind))
-      rcBind = SQLSetStmtAttr(st.hMulti, SQL_ATTR_PARAM_BIND_TYPE, (SQLPOINTER)SQL_PARAM_BIND_BY_COLUMN, 0);
-    if (SQL_SUCCEEDED(rcBind))
-      rcBind = SQLBindParameter(st.hMulti, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR, (SQLULEN)nUsed, 0,
-                                st.rowArray.data(), (SQLLEN)nUsed + 1, &st.nRowArrayLength);
-    rc = execute(st.hMulti, 1, rcBind);
+    for (size_t nFirst = 0; nFirst < nRows && rc == SQL_SUCCESS;) {
+      size_t nUsed = 0;
+      const size_t nNext = AppendRowArray(st.rowArray, nUsed, st, nFirst, nRows, qodb::kPostgresArrayBytes);
+      st.nRowArrayLength = (SQLLEN)nUsed;
+      SQLRETURN rcBind = SQLFreeStmt(st.hMulti, SQL_RESET_PARAMS);
+      if (SQL_SUCCEEDED(rcBind))
+        rcBind = SQLSetStmtAttr(st.hMulti, SQL_ATTR_PARAM_BIND_TYPE, (SQLPOINTER)SQL_PARAM_BIND_BY_COLUMN, 0);
+      if (SQL_SUCCEEDED(rcBind))
+        rcBind = SQLBindParameter(st.hMulti, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_LONGVARCHAR, (SQLULEN)nUsed, 0,
+                                  st.rowArray.data(), (SQLLEN)nUsed + 1, &st.nRowArrayLength);
+      rc = execute(st.hMulti, 1, rcBind);
+      nFirst = nNext;
+    }
   } else if (nMultiRows > 0) {
     SQLRETURN rcBind = SQL_SUCCESS;
     if (!st.bMultiBound) {

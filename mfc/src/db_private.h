@@ -186,6 +186,12 @@ const long kCommitRows = 50000;
 // wide table gets fewer rows a statement.
 const long kSqliteRowsPerInsert = 100;
 const long kMaxSqliteMarkers = 1000;
+// The bytes of one array of rows for PostgreSQL (a statement ends with the
+// row that reaches them). The server's copies of a larger one come from
+// fresh memory each time: 1,000,000 rows of 10 columns took 3.2-3.6 s in
+// arrays of 250-1000 rows (19-75 KB), 5.8 s in arrays of 2000 and 4.3-6.2 s
+// in arrays of 5000 (measured, load 1.1-1.4; 100 rows: 4.1-4.2 s).
+const size_t kPostgresArrayBytes = 64u << 10;
 const long kPostgresRowsPerInsert = 500;
 const long kMaxPostgresMarkers = 7000;
 
