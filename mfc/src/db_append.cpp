@@ -248,6 +248,9 @@ void CRecordset::OpenForAppend() {
   if (st.bBulk) {
     m_pDatabase->SetAutoCommit(FALSE);
     st.bOwnTransaction = true;
+    CString strDBMS = m_pDatabase->GetDatabaseName();
+    strDBMS.MakeLower();
+    st.lCommitRows = strDBMS.Find("sqlite") >= 0 ? 0 : qodb::kCommitRows;
     PrepareMultiRowInsert(strInsert, strMarkers);
   }
   m_bBOF = m_bEOF = TRUE;
@@ -485,7 +488,7 @@ void CRecordset::SendBatch() {
   if (pException != NULL) FailAppend(pException);
   if (st.bOwnTransaction) {
     st.lRowsInTransaction += (long)nRows;
-    if (st.lRowsInTransaction >= qodb::kCommitRows) CommitAppended();
+    if (st.lCommitRows > 0 && st.lRowsInTransaction >= st.lCommitRows) CommitAppended();
   } else {
     m_lRowsStored += (long)nRows;
   }

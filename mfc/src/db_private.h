@@ -134,6 +134,7 @@ struct RecordsetState {
   CString strFailureState;
   CString strFailureSqlState;
   long lRowsInTransaction = 0; // sent since the last commit
+  long lCommitRows = 0;        // commit after this many rows; 0: when flushed
   long lQueued = 0;            // complete rows in the batch
   bool bStaging = false;       // the row after them is being stored
   // The batch as the driver reads it: row-wise, each row holding every value
@@ -171,7 +172,11 @@ inline RecordsetState& StateOf(void* pState) { return *static_cast<RecordsetStat
 // than arrays of 1000 (measured); the SQLite driver is indifferent.
 const long kBatchRows = 5000;
 const size_t kMaxBatchBytes = 16u << 20;
-// Rows appended in one transaction before it is committed.
+// Rows appended in one transaction before it is committed, on a server. A
+// file store (SQLite) is committed only when the caller flushes or closes, as
+// the file database engine does: a commit there waits for the file's
+// flushes, and twenty of them for 1,000,000 rows were 7 % of the append
+// (measured); nobody else writes the file meanwhile anyway.
 const long kCommitRows = 50000;
 // Rows of one multi-row insert, and the markers one statement may hold, as
 // measured on 1,000,000 rows of 10 text columns. The SQLite driver is

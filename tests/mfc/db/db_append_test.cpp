@@ -136,26 +136,31 @@ TEST_P(DbAppendTest, EveryValueArrivesAsWrittenEitherWay)
 TEST_P(DbAppendTest, FailedRowsAreNamedAndNothingElseIsLost)
 {
     // serverText: the data source's own words, kept in the message.
+    const int kSqlite = 1, kPostgres = 2;
     struct Case {
         const char *name, *columns;
         long rows, badRow;
         const char* badKey;
         DWORD options;
         long firstNotStored, inTable;
-        bool postgresOnly;
+        int drivers; // kSqlite, kPostgres or both
         const char* serverText;
-    } cases[] = {
-        // The duplicate lies after the first commit: the batches since are lost.
+    };
+    const Case cases[] = {
+        // The duplicate lies after the server's first commit: the batches since
+        // are lost. A file is committed once, at the end: nothing is stored.
         {"unique", "k varchar(10) primary key, v varchar(40)", 60000, 55555, "7", CRecordset::optimizeBulkAdd, 50000,
-         50000, false, "UNIQUE"},
-        {"too long", "k varchar(3), v varchar(40)", 10, 2, "abcd", CRecordset::optimizeBulkAdd, 0, 0, true,
+         50000, kPostgres, "UNIQUE"},
+        {"unique in a file", "k varchar(10) primary key, v varchar(40)", 60000, 55555, "7", CRecordset::optimizeBulkAdd,
+         0, 0, kSqlite, "UNIQUE"},
+        {"too long", "k varchar(3), v varchar(40)", 10, 2, "abcd", CRecordset::optimizeBulkAdd, 0, 0, kPostgres,
          "character varying(3)"},
         // One row at a time: only the failing row is missing.
-        {"single rows", "k varchar(10) primary key, v varchar(40)", 6, 3, "1", 0, 3, 5, false, "UNIQUE"},
+        {"single rows", "k varchar(10) primary key, v varchar(40)", 6, 3, "1", 0, 3, 5, kSqlite | kPostgres, "UNIQUE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.postgresOnly && !IsPostgres())
+        if ((c.drivers & (IsPostgres() ? kPostgres : kSqlite)) == 0)
             continue;
         MakeTable("mfcdb_fail", c.columns);
         long lFirst = -2;
