@@ -103,14 +103,15 @@ TEST_P(DbConnectTest, ConnectionIsPreparedForFlatReadingAndBoundWriting)
             CTextSet rs(&m_db);
             rs.Open(CRecordset::snapshot, "select * from mfcdb_flat",
                     CRecordset::appendOnly | CRecordset::optimizeBulkAdd);
-            for (const char* value : {"qo'bound 1", "qo'bound 2"}) {
+            // Enough rows for several statements in one transaction.
+            for (int i = 0; i < 10000; ++i) {
                 rs.AddNew();
-                rs.m_values[0] = value;
+                rs.m_values[0].Format("qo'bound %d", i);
                 rs.Update();
             }
             rs.Close();
         }
-        EXPECT_EQ(2, Count("mfcdb_flat"));
+        EXPECT_EQ(10000, Count("mfcdb_flat"));
         std::string log = ReadWholeFile(logFile).substr(nLogStart);
         std::string tail = log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
         EXPECT_NE(std::string::npos, ReadWholeFile(logFile).find("SET client_encoding TO 'WIN1252'"));
