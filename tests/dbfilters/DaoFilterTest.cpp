@@ -300,7 +300,10 @@ wb.save(os.path.join(folder, 'vorhanden.xlsx'))
         in.SetTableName("Kunden$");
         in.SetTableType(CQoInputFilterDB::tableTable);
         in.Init(folder.Path(name).c_str());
-        EXPECT_EQ((std::vector<Row>{{"M\xFCller", "1.250000e+001", "true"}, {"Gr\366\337er", "3", "false"}}),
+        EXPECT_EQ((std::vector<Row>{{"M\xFCller", "1.250000e+001", "true"},
+                                    {"Gr\xF6\xDF"
+                                     "er",
+                                     "3", "false"}}),
                   AllRows(in));
     }
 
@@ -325,8 +328,9 @@ wb.save(os.path.join(folder, 'vorhanden.xlsx'))
     EXPECT_NE(std::string::npos, std::string(quiet.LastError().GetString()).find("Excel-Datei kann nicht"));
     EXPECT_NE(std::string::npos, ReadBytes(folder.Path("lauf.log")).find("ERR: Diese Excel-Datei kann nicht"));
     CQoInputFilterDao broken(CQoFile::typeExcel);
-    EXPECT_NE(std::string::npos,
-              ErrorOf([&] { broken.Init(folder.Path("kaputt.xls").c_str()); }).find("besch\344digt"));
+    EXPECT_NE(std::string::npos, ErrorOf([&] { broken.Init(folder.Path("kaputt.xls").c_str()); })
+                                     .find("besch\xE4"
+                                           "digt"));
 
     for (const char* name : {"neu.xlsx", "vorhanden.xlsx", "neu.xls"}) {
         SCOPED_TRACE(name);
