@@ -248,9 +248,6 @@ void CRecordset::OpenForAppend() {
   if (st.bBulk) {
     m_pDatabase->SetAutoCommit(FALSE);
     st.bOwnTransaction = true;
-    CString strDBMS = m_pDatabase->GetDatabaseName();
-    strDBMS.MakeLower();
-    st.lCommitRows = strDBMS.Find("sqlite") >= 0 ? 0 : qodb::kCommitRows;
     PrepareMultiRowInsert(strInsert, strMarkers);
   }
   m_bBOF = m_bEOF = TRUE;
@@ -326,6 +323,7 @@ char* CRecordset::StageValue(size_t nField, size_t nBytes) {
 void CRecordset::PrepareMultiRowInsert(const CString& strInsert, const CString& strMarkers) {
   qodb::RecordsetState& st = StateOf(m_pState);
   st.nRowsPerInsert = 1;
+  st.lCommitRows = qodb::kCommitRows;
   // SQLite and PostgreSQL take "values (...), (...)": the SQLite driver
   // parses its statement again for every parameter set, and the PostgreSQL
   // driver executes every set as a statement of its own, so many rows per
@@ -336,6 +334,7 @@ void CRecordset::PrepareMultiRowInsert(const CString& strInsert, const CString& 
   if (!st.bBulk) return;
   long nRows = 0, nMaxMarkers = 0;
   if (strDBMS.Find("sqlite") >= 0) {
+    st.lCommitRows = 0; // a file: committed when flushed
     nRows = qodb::kSqliteRowsPerInsert;
     nMaxMarkers = qodb::kMaxSqliteMarkers;
   } else if (strDBMS.Find("postgres") >= 0) {
